@@ -1,0 +1,45 @@
+# Sonaro: `make run` runs it under Wine, `make test` runs every test.
+# Both install what is missing on a fresh Debian 12 machine first.
+
+WIN_BUILD := build/windows
+NATIVE_BUILD := build/native
+BENCH := tools/winebench.sh
+
+.PHONY: all setup windows native test test-native test-windows run dist bench clean
+
+all: windows native
+
+setup:
+	@tools/setup.sh
+
+$(WIN_BUILD)/build.ninja: | setup
+	cmake --preset windows >/dev/null
+
+$(NATIVE_BUILD)/build.ninja: | setup
+	cmake --preset native >/dev/null
+
+windows: $(WIN_BUILD)/build.ninja
+	cmake --build --preset windows
+
+native: $(NATIVE_BUILD)/build.ninja
+	cmake --build --preset native
+
+test: test-native test-windows
+
+test-native: native
+	ctest --preset native
+
+test-windows: windows
+	$(BENCH) $(WIN_BUILD) ctest --preset windows
+
+run: windows
+	tools/run.sh $(WIN_BUILD)
+
+dist: windows
+	tools/dist.sh $(WIN_BUILD) build/dist
+
+bench: windows
+	$(BENCH) $(WIN_BUILD) tools/bench.sh $(WIN_BUILD)
+
+clean:
+	rm -rf build

@@ -1,0 +1,27 @@
+// Window messages, commands and timer ids of Sonaro's windows. A timer id
+// belongs to its window: the main window's 4003 and the trailer's 4003 differ.
+#pragma once
+
+// Main window
+constexpr unsigned kTrayIconMessage = 4500;
+constexpr unsigned kTrayIconId = 1;
+constexpr int kCmdCancel = 2;
+constexpr int kCmdExit = 8;
+constexpr int kCmdSettings = 132;
+constexpr int kCmdInfo = 133;
+constexpr int kCmdWebsite = 134;
+constexpr unsigned kTimerMonitor = 4002;
+constexpr unsigned kTimerSplash = 4003;
+constexpr unsigned kTimerArrowKeys = 4004;
+constexpr unsigned kMonitorPeriodMs = 100;
+constexpr unsigned kSplashPeriodMs = 1500;
+constexpr unsigned kArrowKeysPeriodMs = 100;
+
+// Trailer window
+constexpr unsigned kTimerTrailerRefresh = 4001;
+constexpr unsigned kTimerTrailerHide = 4003;
+constexpr unsigned kTrailerRefreshMs = 50;
+
+// Settings dialog
+constexpr unsigned kTimerSettingsProgress = 4001;
+constexpr unsigned kSettingsProgressMs = 100;

@@ -1,0 +1,3 @@
+#include "lxr_langmodule.h"
+LXR_LANGMODULE::LXR_LANGMODULE() = default;
+LXR_LANGMODULE::~LXR_LANGMODULE() = default;

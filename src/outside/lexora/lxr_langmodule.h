@@ -1,0 +1,34 @@
+// Lexora.dll: the program's texts and dialogs in the user's language.
+#pragma once
+
+#include <windows.h>
+
+#ifdef LEXORA_BUILD
+#define LXR_API __declspec(dllexport)
+#else
+#define LXR_API __declspec(dllimport)
+#endif
+
+class LXR_API LXR_LANGMODULE {
+public:
+    LXR_LANGMODULE();
+    ~LXR_LANGMODULE();
+    LXR_LANGMODULE(const LXR_LANGMODULE&) = delete;
+    LXR_LANGMODULE& operator=(const LXR_LANGMODULE&) = delete;
+
+    // resources: the module whose string table and dialog templates are used.
+    int Init(HINSTANCE resources, const wchar_t* fullName, const wchar_t* internalName,
+             unsigned short flags);
+
+    // Text of a string id in the current language; the pointer stays valid
+    // for the life of the module.
+    const wchar_t* GetLangString(unsigned id);
+
+    INT_PTR ShowDialog(int id, HWND owner, DLGPROC proc);
+    HWND LoadDialog(int id, HWND owner, DLGPROC proc);
+    int LanguageSettingsDialog(HWND owner);
+
+private:
+    HINSTANCE m_resources;
+    wchar_t m_storeKey[160]; // under HKEY_CURRENT_USER
+};

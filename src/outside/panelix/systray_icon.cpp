@@ -1,0 +1,3 @@
+#include "pnx_systrayicon.h"
+PNX_SYSTRAYICON::PNX_SYSTRAYICON() = default;
+PNX_SYSTRAYICON::~PNX_SYSTRAYICON() = default;

@@ -1,0 +1,53 @@
+// Resource ids: dialogs, their controls, images and strings. Plain #defines so
+// that windres and C++ read the same file.
+#pragma once
+
+// Dialog templates
+#define IDD_MAIN                129
+#define IDD_INFO                137
+#define IDD_TRAILER             141
+#define IDD_SETTINGS            142
+
+// Images
+#define IDI_SONARO              130
+#define IDB_SPLASH              1004
+
+// Trailer window
+#define IDC_TRAILER_BAR         1014
+#define IDC_TRAILER_LABEL       1015
+
+// Info dialog
+#define IDC_INFO_ICON           6543
+#define IDC_INFO_NAME           1006
+#define IDC_INFO_VERSION        3321
+#define IDC_INFO_WEBSITE        134
+#define IDC_INFO_TERMS          1017
+
+// Settings dialog
+#define IDC_SET_MOUSEWHEEL      1004
+#define IDC_SET_ARROWKEYS       1005
+#define IDC_SET_PAGEKEYS        1006
+#define IDC_SET_CTRL            1007
+#define IDC_SET_ALT             1008
+#define IDC_SET_SHIFT           1009
+#define IDC_SET_NOTIFY          1010
+#define IDC_SET_AUTOSTART       1016
+#define IDC_SET_PROGRESS        1000
+#define IDC_SET_LANGUAGE        1020
+
+// String table (English under 1033, German under 2048)
+#define IDS_LANGUAGE_NAME       1
+#define IDS_VOLUME_LABEL        2
+#define IDS_MENU_SETTINGS       3
+#define IDS_MENU_LEVEL          4
+#define IDS_MENU_INFO           5
+#define IDS_MENU_WEBSITE        6
+#define IDS_MENU_EXIT           7
+#define IDS_RUNNING_HEADLINE    8
+#define IDS_RUNNING_TEXT        9
+#define IDS_STORE_HEADLINE      10
+#define IDS_STORE_TEXT          11
+#define IDS_TERMS_URL           12
+
+// The maker's web address, shown and opened by the info dialog and the menu.
+#define SONARO_WEBSITE_URL      "https://www.orvane.example/"
