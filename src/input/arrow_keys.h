@@ -1,0 +1,4 @@
+// The arrow-key trigger, polled by the main window every 100 ms.
+#pragma once
+
+void PollArrowKeys();

@@ -1,0 +1,6 @@
+// The settings dialog.
+#pragma once
+
+#include <windows.h>
+
+INT_PTR CALLBACK SettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
