@@ -3,11 +3,12 @@
 
 #include <windows.h>
 
-// Sets up and shows the icon for the main window (the first step of its set-up).
+// Sets up and shows the icon owned by the main window (the first step of its
+// set-up); the icon's events and menu then work on that window.
 void SetUpTrayIcon(HWND mainWindow);
 // Removes the icon and releases its image.
 void RemoveTrayIcon();
 // Answers one icon event (the LPARAM of the icon message); the result is the
 // main window's answer to that message.
-BOOL HandleTrayIconMessage(HWND mainWindow, UINT mouseMessage);
-void ShowTrayMenu(HWND mainWindow);
+BOOL HandleTrayIconMessage(UINT mouseMessage);
+void ShowTrayMenu();
