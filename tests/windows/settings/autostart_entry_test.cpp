@@ -220,9 +220,12 @@ TEST_F(AutostartEntry, SetWritesTheWholeQuotedPathAndDeletes)
 TEST_F(AutostartEntry, FailuresAreReportedAsFalse)
 {
     // Without a Run key nothing can be written, and nothing is there to delete.
+    // Not volatile: a volatile key makes the parents it creates volatile too,
+    // and a volatile parent refuses lasting children for the rest of the run.
+    constexpr wchar_t kEmptyUser[] = L"Software\\SonaroTestEmptyUser";
     HKEY emptyUser;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Orvane\\SonaroTestEmptyUser", 0, nullptr,
-                              REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &emptyUser, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kEmptyUser, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &emptyUser,
+                              nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, emptyUser), ERROR_SUCCESS);
     BOOL isOn = IsAutostartEnabled(kValueName);
@@ -234,7 +237,7 @@ TEST_F(AutostartEntry, FailuresAreReportedAsFalse)
         RegCloseKey(runKey);
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
     RegCloseKey(emptyUser);
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvane\\SonaroTestEmptyUser");
+    RegDeleteTreeW(HKEY_CURRENT_USER, kEmptyUser);
     EXPECT_FALSE(isOn);
     EXPECT_FALSE(setOn);
     EXPECT_TRUE(setOff);
