@@ -39,8 +39,8 @@ INT_PTR OnInitDialog(HWND dialog)
     SetCheckFromOption(dialog, IDC_SET_SHIFT, opt::kHotkeyShift, 0);
     SendDlgItemMessageW(dialog, IDC_SET_AUTOSTART, BM_SETCHECK,
                         IsAutostartEnabled(g_core.GetApplicationInternal()) ? BST_CHECKED : BST_UNCHECKED, 0);
-    // A flag other than 0 and 1 would leave the box in its third state, which
-    // OK cannot store; it shows checked like every other box.
+    // Any flag other than 0 shows checked, as for every other box, rather than
+    // leaving the look of a value such as 2 to the control.
     SetCheckFromOption(dialog, IDC_SET_NOTIFY, opt::kShowTrailerWnd, 1);
     SetTimer(dialog, kTimerSettingsProgress, kSettingsProgressMs, nullptr);
     return TRUE; // the focus goes to the first tab stop, OK
