@@ -41,16 +41,16 @@ ICON16 = [
     ".:oooooooooooo:.",
     ":obbbbbbbbbbbbo:",
     "obbbbbbbbbbbbbbo",
-    "obbbbbb+bbbWbbbo",
+    "obbbbbb+bbbW-bbo",
     "obbbbb+WbbbbWbbo",
-    "obbbb+WWb+bbbWbo",
+    "obbbb+WWb+bb-Wbo",
     "obWWWWWWbbWbbWbo",
     "obWWWWWWbbWbbWbo",
     "obWWWWWWbbWbbWbo",
     "obWWWWWWbbWbbWbo",
-    "obbbb+WWb+bbbWbo",
+    "obbbb+WWb+bb-Wbo",
     "obbbbb+WbbbbWbbo",
-    "obbbbbb+bbbWbbbo",
+    "obbbbbb+bbbW-bbo",
     "obbbbbbbbbbbbbbo",
     ":obbbbbbbbbbbbo:",
     ".:oooooooooooo:.",
@@ -381,32 +381,30 @@ def write_bmp(path, img):
 
 # --- Previews ----------------------------------------------------------------
 
+def preview_sheet(tiles, zoom, bg):
+    """The tiles enlarged side by side, and at their real size underneath."""
+    width = sum(t.size[0] * zoom + 16 for t in tiles) + 16
+    tallest = max(t.size[1] for t in tiles)
+    sheet = Image.new("RGB", (width, tallest * zoom + 32 + tallest + 16), bg)
+    x = 16
+    for t in tiles:
+        sheet.paste(t.resize((t.size[0] * zoom, t.size[1] * zoom), Image.NEAREST), (x, 16))
+        sheet.paste(t, (x, tallest * zoom + 32))
+        x += t.size[0] * zoom + 16
+    return sheet
+
+
 def write_previews(folder, icons, splash):
     os.makedirs(folder, exist_ok=True)
     for name, bg in (("light", (243, 243, 243)), ("dark", (32, 32, 32)),
                      ("blue", BLUE)):
         tiles = []
-        for variant in ("8", "32"):
-            for img in icons:
-                shown = flatten_for_8bit(img) if variant == "8" else img
-                back = Image.new("RGBA", img.size, bg + (255,))
-                tiles.append(Image.alpha_composite(back, shown))
-        zoom = 16 if name != "blue" else 8
-        width = sum(t.size[0] * zoom + 16 for t in tiles) + 16
-        sheet = Image.new("RGB", (width, 48 * zoom + 32 + 64), bg)
-        if zoom == 16:   # the small ones only, enlarged further
-            tiles = tiles[:2] + tiles[3:5]
-            width = sum(t.size[0] * zoom + 16 for t in tiles) + 16
-            sheet = Image.new("RGB", (width, 32 * zoom + 32 + 64), bg)
-        x = 16
-        for t in tiles:
-            sheet.paste(t.resize((t.size[0] * zoom,) * 2, Image.NEAREST), (x, 16))
-            x += t.size[0] * zoom + 16
-        x = 16
-        for t in tiles:   # the real size too
-            sheet.paste(t, (x, sheet.size[1] - 56))
-            x += t.size[0] + 16
-        sheet.save(os.path.join(folder, "icon_%s.png" % name))
+        for shown in [flatten_for_8bit(img) for img in icons] + icons:
+            back = Image.new("RGBA", shown.size, bg + (255,))
+            tiles.append(Image.alpha_composite(back, shown))
+        preview_sheet(tiles, 8, bg).save(os.path.join(folder, "icons_%s.png" % name))
+        small = [t for t in tiles if t.size[0] <= 32]
+        preview_sheet(small, 16, bg).save(os.path.join(folder, "small_%s.png" % name))
     splash.save(os.path.join(folder, "splash.png"))
     splash.resize((SPLASH_W * 2, SPLASH_H * 2), Image.NEAREST).save(
         os.path.join(folder, "splash_x2.png"))
