@@ -105,7 +105,7 @@ Sighting WatchAndClose(DWORD thread, HWND owner)
 
 TEST(MessageBoxes, ModalWithHeadlineAndExplanation)
 {
-    HWND mainWindow = CreateWindowExW(0, L"STATIC", L"main", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+    HWND mainWindow = CreateWindowExW(0, L"STATIC", L"main", WS_POPUP, 0, 0, 50, 50,
                                       nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(mainWindow, nullptr);
     struct Case {
