@@ -189,6 +189,12 @@ void DescribeException(TextBuffer* report, const ExceptionCopy& exception)
     } else {
         Append(report, L"Module:           none\r\n");
     }
+    if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
+        const ULONG_PTR kind = record.ExceptionInformation[0];
+        const wchar_t* access = kind == 0 ? L"reading" : kind == 1 ? L"writing" : kind == 8 ? L"executing" : L"using";
+        Append(report, L"Access violation: %ls address 0x%p\r\n", access,
+               reinterpret_cast<void*>(record.ExceptionInformation[1]));
+    }
     if (record.NumberParameters > 0) {
         Append(report, L"Parameters:      ");
         for (DWORD i = 0; i < record.NumberParameters; ++i)

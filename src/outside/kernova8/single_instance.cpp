@@ -2,6 +2,8 @@
 // each logged-on user (and each remote session) may run one copy.
 #include "single_instance.h"
 
+#include "krn_execore.h"
+
 #include <strsafe.h>
 
 namespace krn {
@@ -20,3 +22,6 @@ UniqueHandle CreateSingleCopyMark(const wchar_t* internalName, int* otherCopy)
 }
 
 } // namespace krn
+
+// Decided once in Init: the program asks right after it, before showing anything.
+int KRN_EXECORE::IsSecondCopyRunning() const { return m_secondCopy; }
