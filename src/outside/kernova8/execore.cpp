@@ -4,6 +4,8 @@
 
 #include <strsafe.h>
 
+#include <cwchar>
+
 #include "bold_font.h"
 #include "store_key.h"
 #include "single_instance.h"
@@ -37,6 +39,8 @@ int KRN_EXECORE::Init(HINSTANCE instance, const wchar_t*, int, const wchar_t* fu
         m_singleCopyMutex.reset();
         m_secondCopy = 0;
     } else {
+        // Let go of an earlier Init's mark first, or we would see ourselves.
+        m_singleCopyMutex.reset();
         m_singleCopyMutex = krn::CreateSingleCopyMark(m_internalName, &m_secondCopy);
     }
     krn::CreateBoldFontOnce();

@@ -41,6 +41,9 @@ TEST(SingleCopy, AnotherProcessSeesTheRunningCopyUntilItEnds)
         EXPECT_EQ(running.IsSecondCopyRunning(), 0);
         EXPECT_EQ(RunCopyProbe(), 1);
         EXPECT_EQ(running.IsSecondCopyRunning(), 0) << "the first copy stays the first";
+        coretest::InitCore(running);
+        EXPECT_EQ(running.IsSecondCopyRunning(), 0) << "a second Init does not see its own mark";
+        EXPECT_EQ(RunCopyProbe(), 1);
     }
     EXPECT_EQ(RunCopyProbe(), 0) << "the mark goes with the copy that held it";
 }
