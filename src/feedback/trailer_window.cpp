@@ -8,6 +8,7 @@
 #include "feedback/handle_owners.h"
 #include "resources/resource_ids.h"
 #include "settings/option_names.h"
+#include "settings/options.h"
 #include "volume/volume_control.h"
 
 namespace {
@@ -47,7 +48,7 @@ INT_PTR OnInitDialog(HWND self)
 
 void ArmHideTimer(HWND self)
 {
-    SetTimer(self, kTimerTrailerHide, g_core.GetOptionDWORD(opt::kShowTrailerMS, 1000), nullptr);
+    SetTimer(self, kTimerTrailerHide, ReadOptionDWORD(opt::kShowTrailerMS, 1000), nullptr);
 }
 
 void Refresh(HWND self)
@@ -66,7 +67,7 @@ void Refresh(HWND self)
 
 void Hide(HWND self)
 {
-    if (!g_core.GetOptionBOOL(opt::kKeepTrailerWindow, 0))
+    if (!ReadOptionBOOL(opt::kKeepTrailerWindow, 0))
         AnimateWindow(self, kFadeOutMs, AW_HIDE | AW_BLEND);
     // After the fade-out: hiding delivers WM_SHOWWINDOW, which re-arms this timer.
     KillTimer(self, kTimerTrailerHide);

@@ -8,6 +8,7 @@
 #include "app/ui_ids.h"
 #include "resources/resource_ids.h"
 #include "settings/option_names.h"
+#include "settings/options.h"
 #include "volume/volume_bar.h"
 #include "volume/volume_control.h"
 
@@ -22,7 +23,7 @@ void BringUpTrailer(HWND trailer)
 {
     // Restarted first, so the window goes ShowTrailerMS after the last change.
     KillTimer(trailer, kTimerTrailerHide);
-    SetTimer(trailer, kTimerTrailerHide, g_core.GetOptionDWORD(opt::kShowTrailerMS, 1000), nullptr);
+    SetTimer(trailer, kTimerTrailerHide, ReadOptionDWORD(opt::kShowTrailerMS, 1000), nullptr);
     // The fade-in fails for a window that is already visible.
     if (!AnimateWindow(trailer, kFadeInMs, AW_BLEND))
         ShowWindow(trailer, SW_SHOW);
@@ -37,7 +38,7 @@ void CheckVolumeChange()
         return;
 
     // Without a trailer window the balloon alone announces the change.
-    if (g_core.GetOptionBOOL(opt::kShowTrailerWnd, 1) && g_hTrailerWnd)
+    if (ReadOptionBOOL(opt::kShowTrailerWnd, 1) && g_hTrailerWnd)
         BringUpTrailer(g_hTrailerWnd);
 
     g_lastSeenLevel = GetVolumePercent();
