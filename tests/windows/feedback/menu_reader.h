@@ -19,6 +19,7 @@ struct MenuItemSnapshot {
 
 struct MenuSnapshot {
     bool shown = false;
+    HMENU handle = nullptr;
     std::vector<MenuItemSnapshot> items;
     UINT defaultId = static_cast<UINT>(-1);
     HWND foregroundWhileOpen = nullptr;
@@ -49,6 +50,7 @@ inline MenuSnapshot Read(HWND menuWindow, HMENU menu)
 {
     MenuSnapshot snapshot;
     snapshot.shown = true;
+    snapshot.handle = menu;
     snapshot.foregroundWhileOpen = GetForegroundWindow();
     GetWindowRect(menuWindow, &snapshot.menuRect);
     snapshot.defaultId = GetMenuDefaultItem(menu, FALSE, 0);

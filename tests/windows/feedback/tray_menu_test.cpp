@@ -148,12 +148,13 @@ TEST_F(TrayMenu, ShowsTheNineItemsInTheCurrentLanguageWithTheLevelAtTheCursor)
 
 // Without the owner in the foreground a notification icon's menu would not
 // close on a click elsewhere; the WM_NULL after it wakes the owner's queue.
-TEST_F(TrayMenu, OwnerIsForegroundWhileTheMenuIsOpenAndGetsWmNullAfter)
+TEST_F(TrayMenu, OwnerIsForegroundWhileTheMenuIsOpenThenGetsWmNullAndTheMenuIsReleased)
 {
     SetForegroundWindow(otherWindow);
     const MenuSnapshot menu = ReadMenuOpenedBy(mainWindow, [] { ShowTrayMenu(); });
     ASSERT_TRUE(menu.shown);
     EXPECT_EQ(menu.foregroundWhileOpen, mainWindow);
+    EXPECT_FALSE(IsMenu(menu.handle)) << "the menu is released once it has closed";
     EXPECT_TRUE(PumpUntil([] { return g_nullMessages == 1; }));
     EXPECT_TRUE(g_commands.empty()) << "closing without a choice sends no command";
 }
