@@ -9,6 +9,7 @@
 #include "app/ui_ids.h"
 #include "feedback/trailer_window.h"
 #include "feedback/volume_monitor.h"
+#include "panelix_double.h"
 #include "resources/resource_ids.h"
 #include "settings/option_names.h"
 #include "simulated_level.h"
@@ -17,19 +18,11 @@
 
 namespace {
 
-template <typename Function>
-Function DoubleExport(const char* name)
-{
-    // Through void*: the exports have other types than FARPROC says.
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"Panelix.dll"), name)));
-}
-
-int Balloons() { return DoubleExport<int (*)()>("PanelixDouble_Balloons")(); }
-std::wstring LastBalloonText() { return DoubleExport<const wchar_t* (*)()>("PanelixDouble_LastText")(); }
-std::wstring LastBalloonTitle() { return DoubleExport<const wchar_t* (*)()>("PanelixDouble_LastTitle")(); }
-unsigned LastBalloonTimeout() { return DoubleExport<unsigned (*)()>("PanelixDouble_LastTimeout")(); }
-unsigned long LastBalloonFlags() { return DoubleExport<unsigned long (*)()>("PanelixDouble_LastFlags")(); }
+using panelix_double::Balloons;
+using panelix_double::LastBalloonFlags;
+using panelix_double::LastBalloonText;
+using panelix_double::LastBalloonTimeout;
+using panelix_double::LastBalloonTitle;
 
 class VolumeMonitor : public ::testing::Test {
 protected:
@@ -37,8 +30,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_NE(GetProcAddress(GetModuleHandleW(L"Panelix.dll"), "PanelixDouble_Balloons"), nullptr)
-            << "the monitor's tests need the Panelix double beside them";
+        ASSERT_TRUE(panelix_double::IsLoaded()) << "the monitor's tests need the Panelix double beside them";
         testapp::ClearOptionStore();
         simulated::SetWords(32768, 32768);
         trailer = g_lang.LoadDialog(IDD_TRAILER, nullptr, TrailerDlgProc);
