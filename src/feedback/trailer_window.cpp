@@ -29,7 +29,7 @@ void PlaceAtBottomRight(HWND self)
     RECT rcWindow{};
     RECT rcDesktop{};
     GetWindowRect(self, &rcWindow);
-    // The whole primary screen, not the work area: the taskbar may cover the gap.
+    // Against the whole primary screen, not its work area.
     GetWindowRect(GetDesktopWindow(), &rcDesktop);
     const int width = rcWindow.right - rcWindow.left;
     const int height = rcWindow.bottom - rcWindow.top;
