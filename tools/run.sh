@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# make run: Sonaro under Wine's virtual desktop (taskbar, icon and balloons
+# visible) with the tests' simulated output device, since Wine cannot set the
+# device volume. Without a display it runs on a virtual screen, saves a
+# screenshot after start-up and ends.
+#   tools/run.sh WINDOWS_BUILD_DIR
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+build=$(realpath "$1")
+stage=$build/run
+shot=$stage/sonaro-start.png
+
+mkdir -p "$stage"
+for f in bin/Sonaro.exe bin/Kernova8.dll bin/Lexora.dll bin/Panelix.dll tests/winmm.dll; do
+  if [ ! -f "$build/$f" ]; then echo "run: $build/$f is not built" >&2; exit 1; fi
+  cp -f "$build/$f" "$stage/"
+done
+
+echo "run: Sonaro from $stage under Wine's virtual desktop."
+echo "run: Wine has no volume control, so Sonaro steers a simulated output device"
+echo "     (the tests' winmm.dll, loaded with WINEDLLOVERRIDES=winmm=n); it starts silent."
+
+if [ -n "${DISPLAY:-}" ]; then
+  echo "run: hold Ctrl+Alt and turn the mouse wheel over the Wine desktop; the icon's"
+  echo "     menu (right click, bottom right) has the settings, the info and Exit."
+  exec "$here/winebench.sh" "$build" bash -c \
+    'cd "$1" && WINEDLLOVERRIDES=winmm=n wine explorer /desktop=Sonaro,1280x800 Sonaro.exe' _ "$stage"
+fi
+
+echo "run: no display; running on a virtual screen for a screenshot."
+# The bench starts the virtual screen and ends Wine (and with it Sonaro) on exit.
+"$here/winebench.sh" "$build" bash -c '
+  cd "$1"
+  rm -f "$2"
+  WINEDLLOVERRIDES=winmm=n wine explorer /desktop=Sonaro,1280x800 Sonaro.exe </dev/null >/dev/null 2>&1 &
+  for _ in $(seq 300); do
+    xwininfo -root -tree 2>/dev/null | grep -q "Wine desktop" && break
+    sleep 0.1
+  done
+  sleep 1 # the splash is up for 1.5 s after set-up
+  import -window root "$2"
+' _ "$stage" "$shot"
+if [ -f "$shot" ]; then echo "run: screenshot after start-up: $shot"; else echo "run: no screenshot taken" >&2; exit 1; fi
