@@ -25,6 +25,23 @@ void SetDropShadow(HWND window, bool on)
     SetClassLongW(window, GCL_STYLE, static_cast<LONG>(style));
 }
 
+// The template's dialog units match the 400 x 180 picture only for the font
+// metrics of 96 dpi; elsewhere the window is fitted to the picture, keeping
+// the centre the dialog manager chose.
+void FitToSplashPicture(HWND window)
+{
+    RECT picture;
+    RECT frame;
+    HWND pictureControl = GetWindow(window, GW_CHILD);
+    if (!pictureControl || !GetWindowRect(pictureControl, &picture) || !GetWindowRect(window, &frame))
+        return;
+    const int width = picture.right - picture.left;
+    const int height = picture.bottom - picture.top;
+    const int left = (frame.left + frame.right - width) / 2;
+    const int top = (frame.top + frame.bottom - height) / 2;
+    SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // An option store that does not keep a value gets a warning, once per start.
 void ProbeOptionStore(HWND window)
 {
@@ -46,6 +63,7 @@ void StartHookThread()
 // monitor learns the level before its first tick.
 void OnInitDialog(HWND window)
 {
+    FitToSplashPicture(window);
     SetUpTrayIcon(window);
     ProbeOptionStore(window);
     SetDropShadow(window, true);
