@@ -51,3 +51,7 @@
 
 // The maker's web address, shown and opened by the info dialog and the menu.
 #define SONARO_WEBSITE_URL      "https://www.orvane.example/"
+// The terms of use on that site, string 12 in English and German.
+#define SONARO_TERMS_URL_EN     "https://www.orvane.example/en/info/legal/termsofuse/"
+#define SONARO_TERMS_URL_DE     "https://www.orvane.example/de/info/legal/termsofuse/"
+

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "krn_handle_owners.h"
+
 #ifdef KERNOVA8_BUILD
 #define KRN_API __declspec(dllexport)
 #else
@@ -38,13 +40,14 @@ public:
     long UnhandledException(EXCEPTION_POINTERS* exceptionInfo);
 
 private:
+    void ComposeFullVersion();
+
     HINSTANCE m_instance;
-    HANDLE m_instanceMutex;
+    krn::UniqueHandle m_singleCopyMutex; // held for the object's life: our copy's mark
     int m_secondCopy;
     int m_firstRun; // -1 until asked, then the answer for the whole process
-    int m_number;
+    bool m_hasBuildInfo;
     unsigned m_build;
-    int m_revision;
     wchar_t m_fullName[128];
     wchar_t m_name[64];
     wchar_t m_internalName[64];
@@ -52,7 +55,7 @@ private:
     wchar_t m_buildDate[32];
     wchar_t m_buildTime[32];
     wchar_t m_fullVersion[160];
-    wchar_t m_storeKey[160]; // under HKEY_CURRENT_USER
+    wchar_t m_storeKey[160]; // under HKEY_CURRENT_USER; empty until a valid Init
 };
 
 // Bold variant of the dialog font, valid after KRN_EXECORE::Init.

@@ -25,11 +25,15 @@ public:
     int Delete();
 
 private:
+    // Adds the icon to the notification area, or refreshes it when the shell still has it.
+    int AddIcon();
+    static LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
     HWND m_owner;
     HICON m_icon;
     unsigned m_id;
     unsigned m_callbackMessage;
-    int m_shown;
+    int m_shown;     // Show was called and Delete not since: the icon belongs on the taskbar
     HWND m_listener; // hidden top-level window that hears "TaskbarCreated"
     wchar_t m_tip[128];
 };

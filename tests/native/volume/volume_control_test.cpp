@@ -1,0 +1,144 @@
+#include "volume/volume_control.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+
+namespace {
+
+constexpr uint32_t Pair(uint32_t left, uint32_t right)
+{
+    return left | (right << 16);
+}
+
+enum class Call { Get, Set, StepUp, StepDown };
+
+// One device state, one call, and what the device and the call's result show.
+struct EngineCase {
+    const char* what;
+    uint32_t pair;
+    Call call;
+    float argument = 0.0f;             // the level for Set
+    const wchar_t* stepOption = nullptr; // "ChangeStep" stored, or absent
+    uint32_t step = 0;
+    bool mapperReadFails = false;
+    bool firstReadFails = false;
+    float result = 0.0f;               // Get and Set only
+    uint32_t pairAfter = 0;
+    size_t writes = 0;
+};
+
+const EngineCase kEngineCases[] = {
+    {"left 0 right full reads silence", Pair(0, 65535), Call::Get, 0, nullptr, 0, false, false, 0.0f, Pair(0, 65535), 0},
+    {"left full right 0 reads 100", Pair(65535, 0), Call::Get, 0, nullptr, 0, false, false, 100.0f, Pair(65535, 0), 0},
+    {"32767 reads below half", Pair(32767, 0), Call::Get, 0, nullptr, 0, false, false, 49.999237f, Pair(32767, 0), 0},
+    {"32768 reads above half", Pair(32768, 1), Call::Get, 0, nullptr, 0, false, false, 50.000763f, Pair(32768, 1), 0},
+    {"unreadable mapper reads silence", Pair(40000, 40000), Call::Get, 0, nullptr, 0, true, false, 0.0f, Pair(40000, 40000), 0},
+    {"150 is lowered to full", Pair(0, 0), Call::Set, 150.0f, nullptr, 0, false, false, 100.0f, Pair(65535, 65535), 2},
+    {"-4 is raised to silence", Pair(900, 900), Call::Set, -4.0f, nullptr, 0, false, false, 0.0f, Pair(0, 0), 2},
+    {"50 truncates to 32767", Pair(0, 0), Call::Set, 50.0f, nullptr, 0, false, false, 49.999237f, Pair(32767, 32767), 2},
+    {"unequal channels are equalised", Pair(4096, 8192), Call::Set, 30.0f, nullptr, 0, false, false, 29.999237f, Pair(19660, 19660), 2},
+    {"unreadable device 0 writes nothing", Pair(4096, 8192), Call::Set, 50.0f, nullptr, 0, false, true, 6.250095f, Pair(4096, 8192), 0},
+    {"default step up from silence", Pair(0, 0), Call::StepUp, 0, nullptr, 0, false, false, 0, Pair(3276, 3276), 2},
+    {"default step down from silence writes 0 again", Pair(0, 0), Call::StepDown, 0, nullptr, 0, false, false, 0, Pair(0, 0), 2},
+    {"default step down from full", Pair(65535, 65535), Call::StepDown, 0, nullptr, 0, false, false, 0, Pair(62258, 62258), 2},
+    {"default step up from full writes full again", Pair(65535, 0), Call::StepUp, 0, nullptr, 0, false, false, 0, Pair(65535, 65535), 2},
+    {"step 0 up writes the level again", Pair(32767, 32767), Call::StepUp, 0, L"ChangeStep", 0, false, false, 0, Pair(32767, 32767), 2},
+    {"step 0 down writes the level again", Pair(32768, 32768), Call::StepDown, 0, L"ChangeStep", 0, false, false, 0, Pair(32767, 32767), 2},
+    {"step 1 up", Pair(32767, 32767), Call::StepUp, 0, L"changestep", 1, false, false, 0, Pair(33422, 33422), 2},
+    {"step 1 down lowers", Pair(32767, 32767), Call::StepDown, 0, L"ChangeStep", 1, false, false, 0, Pair(32111, 32111), 2},
+    {"largest step up ends at full", Pair(1, 1), Call::StepUp, 0, L"ChangeStep", 4294967295u, false, false, 0, Pair(65535, 65535), 2},
+    {"largest step down ends at silence", Pair(65535, 65535), Call::StepDown, 0, L"ChangeStep", 4294967295u, false, false, 0, Pair(0, 0), 2},
+    {"step on an unreadable device 0 writes nothing", Pair(3276, 3276), Call::StepUp, 0, nullptr, 0, false, true, 0, Pair(3276, 3276), 0},
+};
+
+class Engine : public ::testing::TestWithParam<EngineCase> {
+protected:
+    void SetUp() override { fake::ResetAll(); }
+};
+
+TEST_P(Engine, DeviceAndResult)
+{
+    const EngineCase& c = GetParam();
+    fake::Mixer& mixer = fake::TheMixer();
+    mixer.pair = c.pair;
+    mixer.mapperReadFails = c.mapperReadFails;
+    mixer.firstReadFails = c.firstReadFails;
+    if (c.stepOption)
+        fake::SetOption(c.stepOption, c.step);
+
+    switch (c.call) {
+    case Call::Get:
+        EXPECT_FLOAT_EQ(GetVolumePercent(), c.result);
+        break;
+    case Call::Set:
+        EXPECT_FLOAT_EQ(SetVolumePercent(c.argument), c.result);
+        break;
+    case Call::StepUp:
+    case Call::StepDown:
+        StepVolume(c.call == Call::StepUp);
+        ASSERT_FALSE(fake::OptionReads().empty());
+        EXPECT_EQ(fake::OptionReads().back().name, L"ChangeStep");
+        EXPECT_EQ(fake::OptionReads().back().defaultValue, 5u);
+        break;
+    }
+    EXPECT_EQ(mixer.pair, c.pairAfter);
+    EXPECT_EQ(mixer.writes.size(), c.writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Engine, ::testing::ValuesIn(kEngineCases),
+                         [](const ::testing::TestParamInfo<EngineCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// The right channel starts from what the left-channel write left, and a
+// refused write is reported per channel.
+TEST(EngineChannel, ReadModifyWriteAndRefusal)
+{
+    fake::ResetAll();
+    fake::Mixer& mixer = fake::TheMixer();
+    mixer.pair = Pair(100, 200);
+    EXPECT_EQ(SetChannelVolume(1.0, 1), 1);
+    EXPECT_EQ(mixer.pair, Pair(655, 200));
+    EXPECT_EQ(SetChannelVolume(0.5, 0), 1);
+    EXPECT_EQ(mixer.pair, Pair(655, 327));
+
+    mixer.writeFails = true;
+    EXPECT_EQ(SetChannelVolume(96.0, 1), 0);
+    EXPECT_EQ(mixer.writes.back(), Pair(62913, 327));
+    EXPECT_EQ(mixer.pair, Pair(655, 327));
+
+    mixer.writeFails = false;
+    mixer.firstReadFails = true;
+    EXPECT_EQ(SetChannelVolume(50.0, 1), 0);
+}
+
+// Repeated default steps land just below whole numbers, and reach the ends.
+struct StepRun {
+    uint32_t startWord;
+    bool up;
+    int steps;
+    uint32_t word;
+};
+
+class EngineSteps : public ::testing::TestWithParam<StepRun> {};
+
+TEST_P(EngineSteps, BuildOnEachOther)
+{
+    const StepRun r = GetParam();
+    fake::ResetAll();
+    fake::TheMixer().pair = Pair(r.startWord, r.startWord);
+    for (int i = 0; i < r.steps; ++i)
+        StepVolume(r.up);
+    EXPECT_EQ(fake::TheMixer().pair, Pair(r.word, r.word));
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheEnds, EngineSteps, ::testing::Values(
+    StepRun{0, true, 1, 3276}, StepRun{0, true, 2, 6552}, StepRun{0, true, 19, 62244},
+    StepRun{0, true, 20, 65520}, StepRun{0, true, 21, 65535},
+    StepRun{65535, false, 1, 62258}, StepRun{65535, false, 19, 3272}, StepRun{65535, false, 20, 0}));
+
+} // namespace
