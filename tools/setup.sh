@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build make g++ zip
   googletest libgtest-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools
-  wine wine64
+  wine wine64 fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
 )
 

@@ -21,7 +21,9 @@ export WINEARCH=win64
 stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
 trap stop_wine EXIT
 
-if [ ! -f "$WINEPREFIX/.sonaro-ready" ]; then
+# Bump when the prefix's settings below change, so old prefixes are remade.
+ready_mark="$WINEPREFIX/.sonaro-ready-2"
+if [ ! -f "$ready_mark" ]; then
   rm -rf "$WINEPREFIX"
   echo "winebench: creating the Wine prefix $WINEPREFIX"
   # No Mono or Gecko installers: nothing here needs them, and they would ask.
@@ -30,8 +32,11 @@ if [ ! -f "$WINEPREFIX/.sonaro-ready" ]; then
   # A crashing test must fail, not wait for someone to close Wine's crash dialog.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
   wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f </dev/null >/dev/null 2>&1 || true
+  # Unmanaged windows: with no window manager on a virtual screen, Wine waits
+  # about 2 s for each managed window it hides; tests hide many.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
   wineserver -w
-  touch "$WINEPREFIX/.sonaro-ready"
+  touch "$ready_mark"
 fi
 
 # One persistent server, detached from every pipe of ours, and Wine's own

@@ -164,8 +164,12 @@ DWORD WriteMinidump(const wchar_t* basePath, ExceptionCopy* exception)
     info.ClientPointers = FALSE;
     const bool withException = exception->hasRecord && exception->hasContext;
     if (!writeDump(GetCurrentProcess(), GetCurrentProcessId(), dump.get(), MiniDumpNormal,
-                   withException ? &info : nullptr, nullptr, nullptr))
-        return GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+                   withException ? &info : nullptr, nullptr, nullptr)) {
+        const DWORD error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+        dump.reset();
+        DeleteFileW(dumpPath); // half a dump would only mislead whoever reads the report
+        return error;
+    }
     return 0;
 }
 

@@ -29,6 +29,22 @@ public:
     int LanguageSettingsDialog(HWND owner);
 
 private:
+    // Texts of one language, copied once from the string table so that the
+    // pointers handed out stay valid across calls and language changes.
+    struct TextTable {
+        static constexpr unsigned kIds = 256;       // string ids 0..255
+        static constexpr unsigned kPoolChars = 8192;
+        const wchar_t* text[kIds];                  // into pool; null where absent
+        wchar_t pool[kPoolChars];
+    };
+
+    void LoadTextTable(TextTable& table, WORD language);
+    const BYTE* FindTemplate(int id) const;
+
     HINSTANCE m_resources;
+    WORD m_language; // 1033 or 1031
+    wchar_t m_fullName[128];
     wchar_t m_storeKey[160]; // under HKEY_CURRENT_USER
+    TextTable m_english;
+    TextTable m_german;
 };

@@ -33,6 +33,14 @@ TEST(CoreIdentity, NamesAreCutToTheirBuffersAndNullBecomesEmpty)
     DWORD size = sizeof(stray);
     EXPECT_NE(RegGetValueW(HKEY_CURRENT_USER, nullptr, L"KernovaStrayOption", RRF_RT_ANY, nullptr, &stray, &size),
               ERROR_SUCCESS);
+
+    // A cut internal name could be another program's: no store under it either.
+    const std::wstring longInternal = L"SonaroCoreTest" + std::wstring(100, L'x');
+    core.Init(nullptr, nullptr, 0, nullptr, nullptr, longInternal.c_str(), nullptr, 0);
+    EXPECT_EQ(std::wstring(core.GetApplicationInternal()), longInternal.substr(0, 63));
+    EXPECT_STREQ(core.GetApplicationFullName(), L"");
+    EXPECT_EQ(core.SetOptionBOOL(L"KernovaStrayOption", 1), 0);
+    EXPECT_EQ(core.IsFirstRun(), 0);
 }
 
 TEST(CoreIdentity, VersionTextFollowsTheBuildInformationGiven)

@@ -1,0 +1,55 @@
+// Reading and writing the language choice in the option store's key.
+#include "language_choice.h"
+
+namespace lexora {
+namespace {
+
+// Owns an open registry key; closes it once.
+class RegistryKey {
+public:
+    RegistryKey() = default;
+    ~RegistryKey()
+    {
+        if (m_key)
+            RegCloseKey(m_key);
+    }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+
+    HKEY* Receive() { return &m_key; }
+    HKEY Get() const { return m_key; }
+
+private:
+    HKEY m_key = nullptr;
+};
+
+} // namespace
+
+WORD ReadLanguageChoice(const wchar_t* storeKey)
+{
+    DWORD dwValue = 0;
+    bool hasStored = false;
+    RegistryKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, storeKey, 0, KEY_QUERY_VALUE, key.Receive()) == ERROR_SUCCESS) {
+        DWORD dwType = 0;
+        DWORD dwSize = sizeof(dwValue);
+        // Only a DWORD of exactly four bytes counts as a choice.
+        hasStored = RegQueryValueExW(key.Get(), kLanguageValue, nullptr, &dwType,
+                                     reinterpret_cast<BYTE*>(&dwValue), &dwSize) == ERROR_SUCCESS
+            && dwType == REG_DWORD && dwSize == sizeof(dwValue);
+    }
+    return ResolveLanguage(hasStored, dwValue, GetUserDefaultUILanguage());
+}
+
+bool StoreLanguageChoice(const wchar_t* storeKey, WORD language)
+{
+    RegistryKey key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, storeKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        key.Receive(), nullptr) != ERROR_SUCCESS)
+        return false;
+    DWORD dwValue = language;
+    return RegSetValueExW(key.Get(), kLanguageValue, 0, REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue)) == ERROR_SUCCESS;
+}
+
+} // namespace lexora

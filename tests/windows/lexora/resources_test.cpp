@@ -1,0 +1,226 @@
+// The compiled resources: what is filed under which language, the key facts
+// of templates 141 and 129 as the dialog manager builds them, the version
+// information and the manifest.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lexora_test_support.h"
+#include "resources/resource_ids.h"
+
+using namespace lexoratest;
+
+namespace {
+
+struct LanguageFound {
+    WORD wanted;
+    bool found;
+};
+
+BOOL CALLBACK MatchLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param)
+{
+    auto* search = reinterpret_cast<LanguageFound*>(param);
+    search->found = search->found || language == search->wanted;
+    return TRUE;
+}
+
+bool IsFiledUnder(LPCWSTR type, unsigned id, WORD language)
+{
+    LanguageFound search{language, false};
+    EnumResourceLanguagesW(GetModuleHandleW(nullptr), type, MAKEINTRESOURCEW(id), MatchLanguage,
+                           reinterpret_cast<LONG_PTR>(&search));
+    return search.found;
+}
+
+TEST(Resources, EachIsFiledUnderItsLanguages)
+{
+    struct Row {
+        const char* what;
+        LPCWSTR type;
+        unsigned id;
+        WORD language;
+        bool present;
+    };
+    const Row rows[] = {
+        {"texts English", RT_STRING, 1, 1033, true},
+        {"texts German", RT_STRING, 1, 0x0800, true},
+        {"texts not under 1031", RT_STRING, 1, 1031, false},
+        {"main window", RT_DIALOG, IDD_MAIN, 1031, true},
+        {"main window once", RT_DIALOG, IDD_MAIN, 1033, false},
+        {"trailer", RT_DIALOG, IDD_TRAILER, 1031, true},
+        {"trailer once", RT_DIALOG, IDD_TRAILER, 1033, false},
+        {"info English", RT_DIALOG, IDD_INFO, 1033, true},
+        {"info German", RT_DIALOG, IDD_INFO, 1031, true},
+        {"settings English", RT_DIALOG, IDD_SETTINGS, 1033, true},
+        {"settings German", RT_DIALOG, IDD_SETTINGS, 1031, true},
+        {"icon", RT_GROUP_ICON, IDI_SONARO, 1031, true},
+        {"splash", RT_BITMAP, IDB_SPLASH, 1031, true},
+        {"version", RT_VERSION, 1, 1031, true},
+        {"manifest", RT_MANIFEST, 1, 1033, true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(IsFiledUnder(row.type, row.id, row.language), row.present) << row.what;
+
+    // The German letters survived the resource compiler as UTF-16.
+    HRSRC hResource = FindResourceExW(nullptr, RT_STRING, MAKEINTRESOURCEW(1), 0x0800);
+    ASSERT_NE(hResource, nullptr);
+    const auto* block = static_cast<const WCHAR*>(LockResource(LoadResource(nullptr, hResource)));
+    std::wstring raw(block, SizeofResource(nullptr, hResource) / sizeof(WCHAR));
+    EXPECT_NE(raw.find(L"Aktuelle Lautst\u00e4rke:   %3.0f%%"), std::wstring::npos);
+    EXPECT_NE(raw.find(L"Info \u00fcber Sonaro"), std::wstring::npos);
+}
+
+INT_PTR CALLBACK QuietDlgProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+// A control's place in dialog units, turned into pixels as the dialog manager
+// does it: position and size each on their own, so rounding matches.
+RECT DialogUnits(HWND hDlg, int x, int y, int cx, int cy)
+{
+    RECT rc{x, y, cx, cy};
+    MapDialogRect(hDlg, &rc);
+    return RECT{rc.left, rc.top, rc.left + rc.right, rc.top + rc.bottom};
+}
+
+RECT ControlRect(HWND hDlg, HWND hControl)
+{
+    RECT rc;
+    GetWindowRect(hControl, &rc);
+    MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+void ExpectRect(const RECT& actual, const RECT& expected, const char* what)
+{
+    EXPECT_EQ(actual.left, expected.left) << what;
+    EXPECT_EQ(actual.top, expected.top) << what;
+    EXPECT_EQ(actual.right, expected.right) << what;
+    EXPECT_EQ(actual.bottom, expected.bottom) << what;
+}
+
+std::wstring ClassOf(HWND hWnd)
+{
+    wchar_t name[64] = L"";
+    GetClassNameW(hWnd, name, 64);
+    return name;
+}
+
+TEST(Resources, TrailerTemplateBuildsAHiddenDisabledPopup)
+{
+    auto module = MakeModule();
+    HWND hDlg = module->LoadDialog(IDD_TRAILER, nullptr, QuietDlgProc);
+    ASSERT_NE(hDlg, nullptr);
+    EXPECT_FALSE(IsWindowVisible(hDlg));
+    EXPECT_FALSE(IsWindowEnabled(hDlg));
+    LONG style = GetWindowLongW(hDlg, GWL_STYLE);
+    EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU), WS_POPUP | WS_SYSMENU);
+    EXPECT_EQ(GetWindowLongW(hDlg, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+
+    RECT rcClient;
+    GetClientRect(hDlg, &rcClient);
+    ExpectRect(rcClient, DialogUnits(hDlg, 0, 0, 161, 28), "client");
+
+    HWND hBar = GetDlgItem(hDlg, IDC_TRAILER_BAR);
+    ASSERT_NE(hBar, nullptr);
+    EXPECT_EQ(lstrcmpiW(ClassOf(hBar).c_str(), L"msctls_progress32"), 0) << "the bar's class";
+    ExpectRect(ControlRect(hDlg, hBar), DialogUnits(hDlg, 32, 15, 125, 10), "bar");
+
+    HWND hLabel = GetDlgItem(hDlg, IDC_TRAILER_LABEL);
+    wchar_t text[64] = L"";
+    GetWindowTextW(hLabel, text, 64);
+    EXPECT_STREQ(text, L"Current Volume: ");
+    EXPECT_TRUE(GetWindowLongW(hLabel, GWL_STYLE) & WS_GROUP);
+    ExpectRect(ControlRect(hDlg, hLabel), DialogUnits(hDlg, 32, 4, 125, 8), "label");
+
+    // The icon control between them shows icon 130.
+    HWND hIcon = GetWindow(hBar, GW_HWNDNEXT);
+    EXPECT_EQ(GetWindowLongW(hIcon, GWL_STYLE) & SS_TYPEMASK, SS_ICON);
+    EXPECT_NE(SendMessageW(hIcon, STM_GETICON, 0, 0), 0);
+    EXPECT_EQ(GetWindow(hIcon, GW_HWNDNEXT), hLabel);
+    DestroyWindow(hDlg);
+}
+
+TEST(Resources, MainTemplateShowsTheSplashPicture)
+{
+    auto module = MakeModule();
+    HWND hDlg = module->LoadDialog(IDD_MAIN, nullptr, QuietDlgProc);
+    ASSERT_NE(hDlg, nullptr);
+    EXPECT_TRUE(GetWindowLongW(hDlg, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindowLongW(hDlg, GWL_STYLE) & WS_CAPTION, 0);
+    RECT rcClient;
+    GetClientRect(hDlg, &rcClient);
+    ExpectRect(rcClient, DialogUnits(hDlg, 0, 0, 266, 111), "client");
+
+    HWND hPicture = GetWindow(hDlg, GW_CHILD);
+    ASSERT_NE(hPicture, nullptr);
+    EXPECT_EQ(GetWindow(hPicture, GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(GetWindowLongW(hPicture, GWL_STYLE) & SS_TYPEMASK, SS_BITMAP);
+    auto hBitmap = reinterpret_cast<HBITMAP>(SendMessageW(hPicture, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_NE(hBitmap, nullptr);
+    BITMAP bm{};
+    GetObjectW(hBitmap, sizeof(bm), &bm);
+    EXPECT_EQ(bm.bmWidth, 400);
+    EXPECT_EQ(bm.bmHeight, 180);
+    DestroyWindow(hDlg);
+}
+
+TEST(Resources, VersionInformationAndManifest)
+{
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    DWORD size = GetFileVersionInfoSizeW(path, nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<BYTE> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00020000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00020000u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
+    EXPECT_EQ(fixed->dwFileFlagsMask, 0x17u);
+    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
+
+    WORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                               &length));
+    EXPECT_EQ(translation[0], 0x0409);
+    EXPECT_EQ(translation[1], 1200);
+
+    struct Row {
+        const wchar_t* key;
+        const wchar_t* value;
+    };
+    const Row rows[] = {
+        {L"CompanyName", L"Orvane Software"},       {L"FileDescription", L"Orvane Sonaro"},
+        {L"FileVersion", L"2.0"},                   {L"InternalName", L"Sonaro"},
+        {L"OriginalFilename", L"Sonaro.exe"},       {L"ProductName", L"Orvane Sonaro"},
+        {L"ProductVersion", L"2.0"},                {L"Website", L"https://www.orvane.example/"},
+        {L"LegalCopyright", L"Copyright \u00a9 2008 Orvane Software"},
+    };
+    for (const Row& row : rows) {
+        std::wstring query = std::wstring(L"\\StringFileInfo\\040904b0\\") + row.key;
+        wchar_t* value = nullptr;
+        ASSERT_TRUE(VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
+            << std::string(query.begin(), query.end());
+        EXPECT_STREQ(value, row.value);
+    }
+
+    HRSRC hManifest = FindResourceExW(nullptr, RT_MANIFEST, MAKEINTRESOURCEW(1), 1033);
+    ASSERT_NE(hManifest, nullptr);
+    std::string manifest(static_cast<const char*>(LockResource(LoadResource(nullptr, hManifest))),
+                         SizeofResource(nullptr, hManifest));
+    for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+                             "processorArchitecture=\"*\"", "publicKeyToken=\"6595b64144ccf1df\"",
+                             "level=\"asInvoker\" uiAccess=\"false\""})
+        EXPECT_NE(manifest.find(part), std::string::npos) << part;
+}
+
+} // namespace
