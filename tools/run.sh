@@ -33,11 +33,18 @@ echo "run: no display; running on a virtual screen for a screenshot."
   cd "$1"
   rm -f "$2"
   WINEDLLOVERRIDES=winmm=n wine explorer /desktop=Sonaro,1280x800 Sonaro.exe </dev/null >/dev/null 2>&1 &
-  for _ in $(seq 300); do
-    xwininfo -root -tree 2>/dev/null | grep -q "Wine desktop" && break
+  # The splash (or, on a first run, the settings dialog) covers the middle of
+  # the screen: shoot once the middle differs from the desktop above it, both
+  # read from one capture.
+  middle_differs() {
+    import -window root miff:- 2>/dev/null |
+      convert - -format "%[pixel:p{640,400}] %[pixel:p{640,100}]" info: 2>/dev/null |
+      awk "{ exit !(\$1 != \$2) }"
+  }
+  for _ in $(seq 150); do
+    xwininfo -root -tree 2>/dev/null | grep -q "Wine desktop" && middle_differs && break
     sleep 0.1
   done
-  sleep 1 # the splash is up for 1.5 s after set-up
   import -window root "$2"
 ' _ "$stage" "$shot"
 if [ -f "$shot" ]; then echo "run: screenshot after start-up: $shot"; else echo "run: no screenshot taken" >&2; exit 1; fi
