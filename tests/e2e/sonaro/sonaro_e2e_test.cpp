@@ -1,0 +1,213 @@
+// Sonaro.exe as a whole, driven from outside like a user would: each case
+// starts the real program with a fresh option store and the simulated output
+// device, and the program is always ended when a case is over.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <regex>
+#include <string>
+
+#include "app/ui_ids.h"
+#include "resources/resource_ids.h"
+#include "sonaro_process.h"
+#include "support/simulated_device.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr uint16_t kHalfWord = 32767; // a level of 49.999237
+
+float LevelOf(uint16_t word)
+{
+    return static_cast<float>(word * 100.0 / 65535.0);
+}
+
+// The trailer label's number: the level to the nearest whole, then "%".
+std::wstring LevelText(float level)
+{
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%3.0f%%", static_cast<double>(level));
+    return text;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+bool EndsWith(const std::wstring& text, const std::wstring& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class SonaroE2E : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_device.IsOpen());
+        m_device.Reset(kHalfWord | (static_cast<uint32_t>(kHalfWord) << 16));
+        ResetOptionStore();
+    }
+
+    // Starts Sonaro and waits until its set-up is over: the splash shows.
+    void StartAndWaitForSplash(SonaroProcess& sonaro)
+    {
+        ASSERT_TRUE(sonaro.Start());
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(sonaro.MainWindow()); })) << "no splash";
+    }
+
+    // Then the hook thread and the monitor have long been at work.
+    void StartAndWaitUntilSplashHidden(SonaroProcess& sonaro)
+    {
+        StartAndWaitForSplash(sonaro);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(sonaro.MainWindow()); }));
+    }
+
+    // A level change must show the trailer window with the new level within
+    // 300 ms of the change; it fades out about "ShowTrailerMS" (1000) later.
+    void ExpectAnnounced(SonaroProcess& sonaro, DWORD changedAt)
+    {
+        const std::wstring levelText = LevelText(LevelOf(m_device.Left()));
+        HWND trailer = sonaro.TrailerWindow();
+        ASSERT_NE(trailer, nullptr);
+        ASSERT_TRUE(WaitFor(
+            [&] { return IsWindowVisible(trailer) && EndsWith(ControlText(trailer, IDC_TRAILER_LABEL), levelText); }))
+            << "label: " << Narrow(ControlText(trailer, IDC_TRAILER_LABEL));
+        const DWORD shownAt = GetTickCount();
+        EXPECT_LE(shownAt - changedAt, 300u);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(trailer); }));
+        const DWORD shownFor = GetTickCount() - shownAt;
+        EXPECT_GE(shownFor, 700u);
+        EXPECT_LE(shownFor, 4000u);
+    }
+
+    // Waits for the device to leave the given pair; the tick it was seen.
+    DWORD WaitForDeviceChange(uint32_t from, DWORD timeoutMs = kPatienceMs)
+    {
+        DWORD seenAt = 0;
+        WaitFor(
+            [&] {
+                seenAt = GetTickCount();
+                return m_device.Pair() != from;
+            },
+            timeoutMs);
+        return seenAt;
+    }
+
+    SimulatedDevice m_device;
+};
+
+TEST_F(SonaroE2E, SplashShowsCentredThenHidesForGood)
+{
+    SonaroProcess sonaro;
+    StartAndWaitForSplash(sonaro);
+    const DWORD shownAt = GetTickCount();
+    HWND main = sonaro.MainWindow();
+
+    RECT window;
+    GetWindowRect(main, &window);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& area = monitor.rcWork;
+    EXPECT_NEAR((window.left + window.right) / 2, (area.left + area.right) / 2, 2);
+    EXPECT_NEAR((window.top + window.bottom) / 2, (area.top + area.bottom) / 2, 2);
+
+    HWND trailer = sonaro.TrailerWindow();
+    ASSERT_NE(trailer, nullptr);
+    EXPECT_FALSE(IsWindowVisible(trailer));
+    EXPECT_EQ(ReadStoredDword(L"IsTrue", 0), 1u);
+
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
+    const DWORD shownFor = GetTickCount() - shownAt;
+    EXPECT_GE(shownFor, 1000u);
+    EXPECT_LE(shownFor, 4000u);
+
+    // The splash timer goes on firing; the window stays hidden through its next tick.
+    EXPECT_FALSE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, 2000));
+    EXPECT_TRUE(sonaro.IsRunning());
+}
+
+TEST_F(SonaroE2E, CtrlAltWheelStepsUpAndIsAnnouncedButNotWithShift)
+{
+    SonaroProcess sonaro;
+    StartAndWaitUntilSplashHidden(sonaro);
+
+    const uint32_t before = m_device.Pair();
+    const WORD ctrlAlt[] = {VK_CONTROL, VK_MENU};
+    TurnWheelWith(ctrlAlt, 2);
+    const DWORD changedAt = WaitForDeviceChange(before);
+    ASSERT_NE(m_device.Pair(), before) << "the wheel did not reach the device";
+    EXPECT_NEAR(LevelOf(m_device.Left()), LevelOf(kHalfWord) + 5.0f, 0.01f); // the default step
+    EXPECT_EQ(m_device.Left(), m_device.Right());
+    ExpectAnnounced(sonaro, changedAt);
+
+    const uint32_t stepped = m_device.Pair();
+    const WORD ctrlAltShift[] = {VK_CONTROL, VK_MENU, VK_SHIFT};
+    TurnWheelWith(ctrlAltShift, 3);
+    WaitForDeviceChange(stepped, 1000); // time for a wrong step to show
+    EXPECT_EQ(m_device.Pair(), stepped);
+    EXPECT_FALSE(IsWindowVisible(sonaro.TrailerWindow()));
+}
+
+TEST_F(SonaroE2E, AChangeByAnotherProgramIsAnnounced)
+{
+    SonaroProcess sonaro;
+    StartAndWaitUntilSplashHidden(sonaro);
+
+    m_device.SetWords(20000, 20000);
+    ExpectAnnounced(sonaro, GetTickCount());
+}
+
+TEST_F(SonaroE2E, ASecondCopyTellsTheUserAndEndsWith183)
+{
+    SonaroProcess first;
+    StartAndWaitForSplash(first);
+
+    SonaroProcess second;
+    ASSERT_TRUE(second.Start());
+    HWND message = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (message = second.DialogTitled(L"Orvane Sonaro")) != nullptr; }));
+    EXPECT_EQ(second.MainWindow(), nullptr);
+    PostMessageW(message, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(second.WaitForExit(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+
+    EXPECT_TRUE(first.IsRunning());
+    EXPECT_NE(first.MainWindow(), nullptr);
+}
+
+TEST_F(SonaroE2E, ExitAndCancelCommandsEndWithZero)
+{
+    for (int command : {kCmdExit, kCmdCancel}) {
+        ResetOptionStore();
+        SonaroProcess sonaro;
+        StartAndWaitForSplash(sonaro);
+        PostMessageW(sonaro.MainWindow(), WM_COMMAND, command, 0);
+        EXPECT_EQ(sonaro.WaitForExit(), 0u) << "command " << command;
+    }
+}
+
+TEST_F(SonaroE2E, InfoDialogShowsTheCoreVersionAndClosesOnEscape)
+{
+    SonaroProcess sonaro;
+    StartAndWaitForSplash(sonaro);
+    HWND main = sonaro.MainWindow();
+    PostMessageW(main, WM_COMMAND, kCmdInfo, 0);
+
+    HWND info = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(info = sonaro.DialogWithControl(IDC_INFO_VERSION)) != FALSE; }));
+    const std::wstring version = ControlText(info, IDC_INFO_VERSION);
+    EXPECT_TRUE(std::regex_match(version, std::wregex(LR"(Version 2\.0 \(build 1066, [A-Z][a-z]{2} [ 0-9]\d \d{4} \d\d:\d\d:\d\d\))")))
+        << Narrow(version);
+
+    SetForegroundWindow(info);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == info; }));
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(info); }));
+    EXPECT_TRUE(sonaro.IsRunning());
+}
+
+} // namespace
