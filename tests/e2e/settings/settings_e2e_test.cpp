@@ -104,6 +104,13 @@ protected:
         return WaitFor([&] { return m_device.Pair() != before; }, timeoutMs);
     }
 
+    // Whether the wheel reaches the device at all: right after the start the
+    // hook thread may not have set its hook yet, so a notch can pass unseen.
+    bool WheelStepsSoonWith(std::initializer_list<WORD> modifiers)
+    {
+        return WaitFor([&] { return WheelStepsWith(modifiers, 500); });
+    }
+
     SimulatedDevice m_device;
 };
 
@@ -117,7 +124,7 @@ TEST_F(SettingsE2E, FirstRunOpensTheDialogBeforeTheSplashWithTheWheelAtWork)
     EXPECT_FALSE(IsWindowVisible(sonaro.MainWindow()));
     EXPECT_TRUE(IsChecked(dialog, IDC_SET_MOUSEWHEEL));
 
-    EXPECT_TRUE(WheelStepsWith({VK_CONTROL, VK_MENU})) << "the wheel did nothing while the dialog was open";
+    EXPECT_TRUE(WheelStepsSoonWith({VK_CONTROL, VK_MENU})) << "the wheel did nothing while the dialog was open";
 
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(sonaro.MainWindow()) != FALSE; })) << "no splash after it";
@@ -153,7 +160,7 @@ TEST_F(SettingsE2E, OkStoresTheChoicesTheWheelFollowsAndTheEntryIsQuoted)
     EXPECT_EQ(CompareStringOrdinal(RunValue().c_str(), -1, expected.c_str(), -1, TRUE), CSTR_EQUAL)
         << Narrow(RunValue());
 
-    EXPECT_TRUE(WheelStepsWith({})) << "the wheel did not follow the empty combination";
+    EXPECT_TRUE(WheelStepsSoonWith({})) << "the wheel did not follow the empty combination";
     EXPECT_FALSE(WheelStepsWith({VK_CONTROL, VK_MENU}, 1000)) << "the old combination still steps";
 }
 

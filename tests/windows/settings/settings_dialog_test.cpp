@@ -232,7 +232,8 @@ TEST_F(SettingsDialog, CancelEscapeAndCloseBoxStoreNothing)
         // Through the dialog manager, as a key press reaches the focused control.
         {"Escape",
          [uiThread](HWND) {
-             GUITHREADINFO info{sizeof(info)};
+             GUITHREADINFO info = {};
+             info.cbSize = sizeof(info);
              GetGUIThreadInfo(uiThread, &info);
              PostMessageW(info.hwndFocus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
          }},
