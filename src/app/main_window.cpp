@@ -12,6 +12,7 @@
 #include "input/hook_thread.h"
 #include "resources/resource_ids.h"
 #include "settings/option_names.h"
+#include "settings/settings_dialog.h"
 #include "volume/volume_control.h"
 
 namespace {
@@ -103,6 +104,7 @@ INT_PTR OnCommand(HWND window, int id)
         EndDialog(window, id);
         return TRUE;
     case kCmdSettings:
+        g_lang.ShowDialog(IDD_SETTINGS, window, SettingsDlgProc);
         return TRUE;
     case kCmdInfo:
         g_lang.ShowDialog(IDD_INFO, window, InfoDlgProc);
