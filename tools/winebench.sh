@@ -22,7 +22,7 @@ stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
 trap stop_wine EXIT
 
 # Bump when the prefix's settings below change, so old prefixes are remade.
-ready_mark="$WINEPREFIX/.sonaro-ready-2"
+ready_mark="$WINEPREFIX/.sonaro-ready-3"
 if [ ! -f "$ready_mark" ]; then
   rm -rf "$WINEPREFIX"
   echo "winebench: creating the Wine prefix $WINEPREFIX"
@@ -35,6 +35,11 @@ if [ ! -f "$ready_mark" ]; then
   # Unmanaged windows: with no window manager on a virtual screen, Wine waits
   # about 2 s for each managed window it hides; tests hide many.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+  # Wine's own Tahoma stands in for the dialog font ("MS Shell Dlg") and
+  # Marlett draws the caption buttons; this Wine build does not find them in
+  # its data folder, and without them dialogs come out in a wider font.
+  cp -f /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
+    /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   wineserver -w
   touch "$ready_mark"
 fi
