@@ -136,10 +136,16 @@ TEST_F(SonaroE2E, CtrlAltWheelStepsUpAndIsAnnouncedButNotWithShift)
     SonaroProcess sonaro;
     StartAndWaitUntilSplashHidden(sonaro);
 
+    // The hook thread installs its hook once it has found the output device,
+    // which may come after the splash on a busy machine: a notch sent before
+    // that is lost, so one is sent each second until one arrives.
     const uint32_t before = m_device.Pair();
+    DWORD changedAt = 0;
     const WORD ctrlAlt[] = {VK_CONTROL, VK_MENU};
-    TurnWheelWith(ctrlAlt, 2);
-    const DWORD changedAt = WaitForDeviceChange(before);
+    for (int attempt = 0; attempt < 15 && m_device.Pair() == before; ++attempt) {
+        TurnWheelWith(ctrlAlt, 2);
+        changedAt = WaitForDeviceChange(before, 1000);
+    }
     ASSERT_NE(m_device.Pair(), before) << "the wheel did not reach the device";
     EXPECT_NEAR(LevelOf(m_device.Left()), LevelOf(kHalfWord) + 5.0f, 0.01f); // the default step
     EXPECT_EQ(m_device.Left(), m_device.Right());
