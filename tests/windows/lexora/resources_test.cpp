@@ -169,6 +169,31 @@ TEST(Resources, MainTemplateShowsTheSplashPicture)
     DestroyWindow(hDlg);
 }
 
+// Every text static of the info and settings templates starts a group and is
+// left-aligned, the hidden label of the settings dialog included.
+TEST(Resources, TextStaticsStartAGroup)
+{
+    for (WORD language : {WORD{1033}, WORD{1031}}) {
+        for (unsigned id : {unsigned{IDD_INFO}, unsigned{IDD_SETTINGS}}) {
+            auto module = MakeModuleIn(language);
+            HWND hDlg = module->LoadDialog(static_cast<int>(id), nullptr, QuietDlgProc);
+            ASSERT_NE(hDlg, nullptr) << id << " " << language;
+            int texts = 0;
+            for (HWND hChild = GetWindow(hDlg, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+                const LONG style = GetWindowLongW(hChild, GWL_STYLE);
+                if (lstrcmpiW(ClassOf(hChild).c_str(), L"Static") != 0 || (style & SS_TYPEMASK) == SS_ICON)
+                    continue;
+                ++texts;
+                EXPECT_EQ(style & SS_TYPEMASK, SS_LEFT) << id << " " << language << " text " << texts;
+                EXPECT_TRUE(style & WS_GROUP) << id << " " << language << " text " << texts;
+            }
+            EXPECT_EQ(texts, id == IDD_INFO ? 7 : 5) << id << " " << language;
+            DestroyWindow(hDlg);
+        }
+    }
+    ClearStore();
+}
+
 TEST(Resources, VersionInformationAndManifest)
 {
     wchar_t path[MAX_PATH];
