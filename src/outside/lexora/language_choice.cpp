@@ -23,6 +23,11 @@ private:
     HKEY m_key = nullptr;
 };
 
+bool HasStoreKey(const wchar_t* storeKey)
+{
+    return storeKey && storeKey[0] != L'\0';
+}
+
 } // namespace
 
 WORD ReadLanguageChoice(const wchar_t* storeKey)
@@ -30,7 +35,9 @@ WORD ReadLanguageChoice(const wchar_t* storeKey)
     DWORD dwValue = 0;
     bool hasStored = false;
     RegistryKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, storeKey, 0, KEY_QUERY_VALUE, key.Receive()) == ERROR_SUCCESS) {
+    // An empty path would open HKEY_CURRENT_USER itself.
+    if (HasStoreKey(storeKey)
+        && RegOpenKeyExW(HKEY_CURRENT_USER, storeKey, 0, KEY_QUERY_VALUE, key.Receive()) == ERROR_SUCCESS) {
         DWORD dwType = 0;
         DWORD dwSize = sizeof(dwValue);
         // Only a DWORD of exactly four bytes counts as a choice.
@@ -44,6 +51,10 @@ WORD ReadLanguageChoice(const wchar_t* storeKey)
 bool StoreLanguageChoice(const wchar_t* storeKey, WORD language)
 {
     RegistryKey key;
+    // Without a key of its own (Init got no usable name) the choice is not
+    // written at all, rather than into HKEY_CURRENT_USER itself.
+    if (!HasStoreKey(storeKey))
+        return false;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, storeKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                         key.Receive(), nullptr) != ERROR_SUCCESS)
         return false;

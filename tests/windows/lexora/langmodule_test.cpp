@@ -301,4 +301,26 @@ TEST(LangDialogs, LanguageDialogStoresTheChoiceAndKeepsEarlierTexts)
     ClearStore();
 }
 
+// A module started without a usable internal name has no key of its own: the
+// choice holds for the session and is written nowhere, least of all into
+// HKEY_CURRENT_USER itself.
+TEST(LangDialogs, ChoiceWithoutAStoreKeyStaysInTheSession)
+{
+    HWND owner = CreateOwner();
+    LXR_LANGMODULE module;
+    module.Init(GetModuleHandleW(nullptr), L"Orvane Sonaro", L"", 0);
+    DialogDriver driver{owner, L"Deutsch (Deutschland)", IDOK};
+    std::thread helper(DriveLanguageDialog, &driver, GetCurrentThreadId());
+    EXPECT_EQ(module.LanguageSettingsDialog(owner), IDOK);
+    helper.join();
+    ASSERT_TRUE(driver.done) << "the language dialog did not show up";
+    EXPECT_STREQ(module.GetLangString(IDS_MENU_INFO), L"Info \u00fcber Sonaro");
+    DWORD dwValue = 0;
+    DWORD dwSize = sizeof(dwValue);
+    EXPECT_NE(RegGetValueW(HKEY_CURRENT_USER, nullptr, L"Language", RRF_RT_ANY, nullptr, &dwValue, &dwSize),
+              ERROR_SUCCESS);
+    RegDeleteValueW(HKEY_CURRENT_USER, L"Language");
+    DestroyWindow(owner);
+}
+
 } // namespace
