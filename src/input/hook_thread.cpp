@@ -23,8 +23,14 @@ DWORD WINAPI HookThreadProc(LPVOID)
         const BOOL result = GetMessageW(&msg, nullWindow, 0, 0);
         if (result == 0)
             return 0;
-        if (result == -1)
+        if (result == -1) {
+            // A close request to every top-level window destroys the filter
+            // window too; every wait would then fail at once, and a thread
+            // that never waits never runs its hook. Wait unfiltered instead.
+            if (!IsWindow(nullWindow))
+                nullWindow = nullptr;
             continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

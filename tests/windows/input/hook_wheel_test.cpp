@@ -193,3 +193,39 @@ TEST_F(HookWheel, TiltIsHandedOnWithoutAStep)
 }
 
 } // namespace
+
+namespace {
+
+ULONGLONG ThreadCpu100ns(HANDLE thread)
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(thread, &created, &exited, &kernel, &user);
+    return (ULARGE_INTEGER{{kernel.dwLowDateTime, kernel.dwHighDateTime}}.QuadPart) +
+           (ULARGE_INTEGER{{user.dwLowDateTime, user.dwHighDateTime}}.QuadPart);
+}
+
+// Runs last: it takes the hook thread's filter window away.
+TEST_F(HookWheel, KeepsWaitingQuietlyWhenItsWindowIsClosed)
+{
+    HWND nullWindow = FindWindowW(L"Static", L"SonaroNullWindow");
+    HANDLE hookThread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, GetWindowThreadProcessId(nullWindow, nullptr));
+    ASSERT_NE(hookThread, nullptr);
+
+    // A close request reaches every top-level window, this one included.
+    SendMessageW(nullWindow, WM_CLOSE, 0, 0);
+    ASSERT_FALSE(IsWindow(nullWindow));
+
+    const ULONGLONG cpuBefore = ThreadCpu100ns(hookThread);
+    const ULONGLONG wallBefore = GetTickCount64();
+    m_device.Reset(Pair(0));
+    TurnWheel(120, L"ca");
+    EXPECT_EQ(m_device.Pair(), Pair(3276)) << "the hook stopped working";
+    const ULONGLONG wallMs = GetTickCount64() - wallBefore;
+    const ULONGLONG cpuMs = (ThreadCpu100ns(hookThread) - cpuBefore) / 10000;
+    // A waiting thread uses next to nothing; one that spins on failed waits
+    // uses all the time it gets.
+    EXPECT_LT(cpuMs * 2, wallMs + 20) << cpuMs << " ms of CPU in " << wallMs << " ms";
+    CloseHandle(hookThread);
+}
+
+} // namespace
