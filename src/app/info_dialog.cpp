@@ -3,29 +3,10 @@
 #include <shellapi.h>
 
 #include "app/globals.h"
+#include "app/handle_owners.h"
 #include "resources/resource_ids.h"
 
 namespace {
-
-// Owns one icon from LoadImageW; the static control only borrows it.
-class UniqueIcon {
-public:
-    UniqueIcon() = default;
-    UniqueIcon(const UniqueIcon&) = delete;
-    UniqueIcon& operator=(const UniqueIcon&) = delete;
-    ~UniqueIcon() { reset(); }
-
-    void reset(HICON icon = nullptr)
-    {
-        if (m_icon)
-            DestroyIcon(m_icon);
-        m_icon = icon;
-    }
-    HICON get() const { return m_icon; }
-
-private:
-    HICON m_icon = nullptr;
-};
 
 // One info dialog at most is open: the main window is disabled meanwhile.
 UniqueIcon s_dialogIcon;

@@ -5,7 +5,7 @@
 
 #include "app/globals.h"
 #include "app/ui_ids.h"
-#include "feedback/handle_owners.h"
+#include "app/handle_owners.h"
 #include "resources/resource_ids.h"
 #include "settings/option_names.h"
 #include "settings/options.h"

@@ -4,7 +4,7 @@
 
 #include "app/globals.h"
 #include "app/ui_ids.h"
-#include "feedback/handle_owners.h"
+#include "app/handle_owners.h"
 #include "resources/resource_ids.h"
 #include "volume/volume_bar.h"
 #include "volume/volume_control.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/handle_owners.h"
 
 namespace {
 
@@ -13,36 +14,6 @@ constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Ru
 constexpr wchar_t kAutorunSwitch[] = L" /autorun";
 // The longest path the system hands out, with its terminator.
 constexpr DWORD kLongestModulePath = 32768;
-
-// Closes a registry key exactly once.
-class UniqueHKey {
-public:
-    UniqueHKey() = default;
-    ~UniqueHKey()
-    {
-        if (m_key)
-            RegCloseKey(m_key);
-    }
-    UniqueHKey(UniqueHKey&& other) noexcept : m_key(other.m_key) { other.m_key = nullptr; }
-    UniqueHKey& operator=(UniqueHKey&& other) noexcept
-    {
-        if (this != &other) {
-            if (m_key)
-                RegCloseKey(m_key);
-            m_key = other.m_key;
-            other.m_key = nullptr;
-        }
-        return *this;
-    }
-    UniqueHKey(const UniqueHKey&) = delete;
-    UniqueHKey& operator=(const UniqueHKey&) = delete;
-
-    HKEY get() const { return m_key; }
-    HKEY* put() { return &m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
 
 // The executable's full path, however long; empty when the system cannot say.
 // GetModuleFileNameW fills the whole buffer when the path does not fit, so a
@@ -79,7 +50,7 @@ std::wstring UnquotedEntry(const std::wstring& path)
     return path + kAutorunSwitch;
 }
 
-bool OpenRunKey(REGSAM access, UniqueHKey& key)
+bool OpenRunKey(REGSAM access, UniqueKey& key)
 {
     // Opened, never created: without a Run key there is nothing to start.
     return RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, access, key.put()) == ERROR_SUCCESS;
@@ -121,7 +92,7 @@ bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b)
 
 BOOL IsAutostartEnabled(const wchar_t* valueName)
 {
-    UniqueHKey key;
+    UniqueKey key;
     if (!OpenRunKey(KEY_QUERY_VALUE, key))
         return FALSE;
     std::wstring actual;
@@ -143,7 +114,7 @@ BOOL SetAutostart(BOOL enable, const wchar_t* valueName)
     if (path.empty())
         return FALSE;
     std::wstring entry = QuotedEntry(path);
-    UniqueHKey key;
+    UniqueKey key;
     if (!OpenRunKey(KEY_SET_VALUE, key))
         return FALSE;
     DWORD bytes = static_cast<DWORD>((entry.size() + 1) * sizeof(wchar_t));

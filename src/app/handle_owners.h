@@ -1,5 +1,5 @@
-// Move-only owners for the handles the feedback windows create: each releases
-// its handle exactly once with the function that matches how it was made.
+// Move-only owners for the handles the program creates: each releases its
+// handle exactly once with the function that matches how it was made.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +23,12 @@ public:
     }
 
     Handle get() const { return m_handle; }
+    // For creators that hand the handle out through a pointer.
+    Handle* put()
+    {
+        reset();
+        return &m_handle;
+    }
     void reset(Handle handle = nullptr)
     {
         if (m_handle)
@@ -37,3 +43,4 @@ private:
 using UniqueMenu = UniqueHandle<HMENU, &DestroyMenu>;
 using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
 using UniqueBrush = UniqueHandle<HBRUSH, &DeleteObject>;
+using UniqueKey = UniqueHandle<HKEY, &RegCloseKey>;
