@@ -25,21 +25,11 @@ constexpr uint32_t kHalfPair = 0x7FFF7FFF;
 // Every visible settings dialog of the process.
 std::vector<HWND> SettingsDialogsOf(DWORD processId)
 {
-    struct Search {
-        DWORD processId;
-        std::vector<HWND> found;
-    } search{processId, {}};
-    EnumWindows(
-        [](HWND window, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == s->processId && IsWindowVisible(window) && GetDlgItem(window, IDC_SET_MOUSEWHEEL))
-                s->found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> found;
+    for (HWND window : DialogsOf(processId))
+        if (IsWindowVisible(window) && GetDlgItem(window, IDC_SET_MOUSEWHEEL))
+            found.push_back(window);
+    return found;
 }
 
 HWND WaitForSettingsDialog(const SonaroProcess& sonaro)

@@ -25,27 +25,6 @@ std::wstring StagingFolder()
     return folder.substr(0, folder.find_last_of(L'\\') + 1) + L"e2e_stage\\";
 }
 
-std::vector<HWND> TopLevelWindowsOf(DWORD processId)
-{
-    struct Search {
-        DWORD processId;
-        std::vector<HWND> found;
-    } search{processId, {}};
-    EnumWindows(
-        [](HWND window, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t className[16] = {};
-            GetClassNameW(window, className, 16);
-            if (owner == s->processId && lstrcmpW(className, L"#32770") == 0)
-                s->found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // One event at a time, so each has reached the hooks and the key state
 // before the next one comes.
 void SendKeys(std::vector<INPUT>& inputs)
@@ -139,7 +118,7 @@ DWORD SonaroProcess::WaitForExit(DWORD timeoutMs)
 
 HWND SonaroProcess::MainWindow() const
 {
-    for (HWND window : TopLevelWindowsOf(Id()))
+    for (HWND window : DialogsOf(Id()))
         if (!GetWindow(window, GW_OWNER) && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
             return window;
     return nullptr;
@@ -152,7 +131,7 @@ HWND SonaroProcess::TrailerWindow() const
 
 HWND SonaroProcess::DialogWithControl(int controlId) const
 {
-    for (HWND window : TopLevelWindowsOf(Id()))
+    for (HWND window : DialogsOf(Id()))
         if (GetDlgItem(window, controlId))
             return window;
     return nullptr;
@@ -160,13 +139,34 @@ HWND SonaroProcess::DialogWithControl(int controlId) const
 
 HWND SonaroProcess::DialogTitled(const wchar_t* title) const
 {
-    for (HWND window : TopLevelWindowsOf(Id())) {
+    for (HWND window : DialogsOf(Id())) {
         wchar_t text[128] = {};
         GetWindowTextW(window, text, 128);
         if (IsWindowVisible(window) && lstrcmpW(text, title) == 0)
             return window;
     }
     return nullptr;
+}
+
+std::vector<HWND> DialogsOf(DWORD processId)
+{
+    struct Search {
+        DWORD processId;
+        std::vector<HWND> found;
+    } search{processId, {}};
+    EnumWindows(
+        [](HWND window, LPARAM lParam) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t className[16] = {};
+            GetClassNameW(window, className, 16);
+            if (owner == s->processId && lstrcmpW(className, L"#32770") == 0)
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 std::wstring ControlText(HWND dialog, int controlId)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -45,6 +46,9 @@ public:
 private:
     PROCESS_INFORMATION m_info = {};
 };
+
+// Every top-level dialog window of a process, visible or not.
+std::vector<HWND> DialogsOf(DWORD processId);
 
 std::wstring ControlText(HWND dialog, int controlId);
 
