@@ -12,28 +12,42 @@ float GetVolumePercent()
     return static_cast<float>(left * 100.0 / 65535.0);
 }
 
-float SetVolumePercent(float level)
-{
-    if (level > 100.0f)
-        level = 100.0f;
-    SetChannelVolume(level, 1);
-    SetChannelVolume(level, 0);
-    return GetVolumePercent();
-}
+namespace {
 
-int SetChannelVolume(double level, int left)
+uint32_t LevelWord(double level)
 {
-    uint32_t pair = 0;
     // Written as "not at least 0" so that a NaN becomes silence too instead of
     // reaching the integer conversion.
     if (!(level >= 0.0))
         level = 0.0;
     else if (level > 100.0)
         level = 100.0;
+    // Truncation toward zero: 50 gives 32767, not 32768.
+    return static_cast<uint32_t>(level * 655.35) & 0xFFFFu;
+}
+
+} // namespace
+
+float SetVolumePercent(float level)
+{
+    if (level > 100.0f)
+        level = 100.0f;
+    // Both channels in one write: every write is a volume notification that
+    // other programs see, and a level is one change, not two.
+    uint32_t pair = 0;
+    if (ReadDevicePair(VolumeDevice::First, &pair) == kMixerNoError) {
+        const uint32_t word = LevelWord(level);
+        WriteFirstDevicePair(word | (word << 16));
+    }
+    return GetVolumePercent();
+}
+
+int SetChannelVolume(double level, int left)
+{
+    uint32_t pair = 0;
     if (ReadDevicePair(VolumeDevice::First, &pair) != kMixerNoError)
         return 0;
-    // Truncation toward zero: 50 gives 32767, not 32768.
-    const uint32_t word = static_cast<uint32_t>(level * 655.35) & 0xFFFFu;
+    const uint32_t word = LevelWord(level);
     if (left)
         pair = (pair & 0xFFFF0000u) | word;
     else

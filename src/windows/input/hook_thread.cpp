@@ -1,31 +1,254 @@
 #include "windows/input/hook_thread.h"
 
-#include "core/input/wheel_trigger.h"
+#include <wtsapi32.h>
+
+#include <atomic>
+
+#include "core/input/key_state.h"
+#include "core/input/virtual_keys.h"
+#include "core/input/wheel_step.h"
 #include "core/volume/volume_control.h"
+#include "windows/input/hook_timing.h"
+#include "windows/input/wheel_options.h"
 #include "windows/outside/components.h"
 #include "windows/volume/system_mixer.h"
+
+namespace {
+
+// Everything below is written on the hook thread only. The hook procedure and
+// the tests read some of it from elsewhere, hence the atomics.
+std::atomic<HHOOK> s_hook{nullptr};
+std::atomic<HWND> s_window{nullptr};
+std::atomic<DWORD> s_threadId{0};
+std::atomic<HookInstaller> s_installer{&SetWindowsHookExW};
+WNDPROC s_staticProc = nullptr;
+
+// The four deciding options, one bit each, so the hook reads them in one load.
+constexpr unsigned kOptTrigger = 1, kOptControl = 2, kOptAlt = 4, kOptShift = 8;
+std::atomic<unsigned> s_options{kOptTrigger | kOptControl | kOptAlt};
+// False while the store cannot be watched: the hook then reads it every time.
+std::atomic<bool> s_optionsWatched{false};
+
+// Wheel events seen by the hook and by raw input; the watchdog compares them.
+std::atomic<unsigned long> s_hookWheels{0};
+unsigned long s_rawWheels = 0;
+unsigned long s_checkedHookWheels = 0;
+unsigned long s_checkedRawWheels = 0;
+bool s_watchdogArmed = false;
+
+unsigned PackOptions(const WheelOptions& options)
+{
+    return (options.trigger ? kOptTrigger : 0) | (options.control ? kOptControl : 0) |
+           (options.alt ? kOptAlt : 0) | (options.shift ? kOptShift : 0);
+}
+
+void RefreshOptions()
+{
+    s_options.store(PackOptions(ReadWheelOptions()), std::memory_order_relaxed);
+}
+
+// The exact combination, decided from one reading of all three keys, so that
+// a wheel event costs the same whether it qualifies or not.
+WheelStep DecideStep(unsigned options, uint16_t delta)
+{
+    if (!(options & kOptTrigger))
+        return WheelStep::None;
+    const bool control = IsKeyDownNow(vk::kControl);
+    const bool alt = IsKeyDownNow(vk::kMenu);
+    const bool shift = IsKeyDownNow(vk::kShift);
+    if (control != ((options & kOptControl) != 0) || alt != ((options & kOptAlt) != 0) ||
+        shift != ((options & kOptShift) != 0))
+        return WheelStep::None;
+    return ClassifyWheelDelta(delta);
+}
+
+void InstallHook()
+{
+    HWND window = s_window.load();
+    // The old hook goes first: two hooks would step twice for every event.
+    if (HHOOK old = s_hook.exchange(nullptr))
+        UnhookWindowsHookEx(old);
+    HHOOK hook = s_installer.load()(WH_MOUSE_LL, SN_MouseHookProc, g_core.GetInstance(), 0);
+    s_hook = hook;
+    if (!window)
+        return;
+    if (hook)
+        KillTimer(window, hooktiming::kTimerInstallRetry);
+    else
+        SetTimer(window, hooktiming::kTimerInstallRetry, hooktiming::kInstallRetryMs, nullptr);
+    // The watchdog starts afresh with the new hook.
+    s_checkedHookWheels = s_hookWheels.load();
+    s_checkedRawWheels = s_rawWheels;
+}
+
+bool IsRawWheel(LPARAM lParam)
+{
+    RAWINPUT input;
+    UINT size = sizeof(input);
+    if (GetRawInputData(reinterpret_cast<HRAWINPUT>(lParam), RID_INPUT, &input, &size, sizeof(RAWINPUTHEADER)) ==
+        static_cast<UINT>(-1))
+        return false;
+    return input.header.dwType == RIM_TYPEMOUSE && (input.data.mouse.usButtonFlags & RI_MOUSE_WHEEL) != 0;
+}
+
+// Raw input arrives after the hooks have seen the event. Wheel events that
+// raw input saw while the hook saw none mean the system took the hook away.
+void CheckHookAlive()
+{
+    const unsigned long hookWheels = s_hookWheels.load();
+    const bool hookMissedAll = s_rawWheels != s_checkedRawWheels && hookWheels == s_checkedHookWheels;
+    s_checkedHookWheels = hookWheels;
+    s_checkedRawWheels = s_rawWheels;
+    if (hookMissedAll)
+        InstallHook();
+}
+
+void OnRawWheel(HWND window)
+{
+    ++s_rawWheels;
+    if (!s_watchdogArmed) {
+        s_watchdogArmed = true;
+        SetTimer(window, hooktiming::kTimerWatchdog, hooktiming::kWatchdogDelayMs, nullptr);
+    }
+}
+
+void OnTimer(HWND window, UINT_PTR id)
+{
+    switch (id) {
+    case hooktiming::kTimerInstallRetry:
+        InstallHook();
+        break;
+    case hooktiming::kTimerWatchdog:
+        KillTimer(window, id);
+        s_watchdogArmed = false;
+        CheckHookAlive();
+        break;
+    case hooktiming::kTimerMixer:
+        // Keeps trying for an output endpoint (at most once a second) so the
+        // first step after one appears does not pay for the look-up.
+        PrepareSystemMixer();
+        break;
+    default:
+        break;
+    }
+}
+
+bool IsResume(WPARAM event)
+{
+    return event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND;
+}
+
+bool IsSessionBack(WPARAM event)
+{
+    return event == WTS_SESSION_UNLOCK || event == WTS_CONSOLE_CONNECT || event == WTS_REMOTE_CONNECT ||
+           event == WTS_SESSION_LOGON;
+}
+
+LRESULT CALLBACK HookWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kHookStepMessage:
+        StepVolume(wParam != 0);
+        return 0;
+    case WM_CLOSE:
+        // A close request to every top-level window must not take the hook
+        // thread's window, and with it the re-installing, away.
+        return 0;
+    case WM_POWERBROADCAST:
+        if (IsResume(wParam))
+            InstallHook();
+        return TRUE;
+    case WM_WTSSESSION_CHANGE:
+        if (IsSessionBack(wParam))
+            InstallHook();
+        return 0;
+    case WM_DISPLAYCHANGE:
+        InstallHook();
+        break;
+    case WM_INPUT:
+        if (IsRawWheel(lParam))
+            OnRawWheel(window);
+        break; // the default handling frees the input
+    case WM_TIMER:
+        OnTimer(window, wParam);
+        return 0;
+    default:
+        break;
+    }
+    return CallWindowProcW(s_staticProc, window, message, wParam, lParam);
+}
+
+HWND CreateHookWindow()
+{
+    HWND window = CreateWindowExW(0, L"Static", L"SonaroNullWindow", WS_DISABLED, 0, 0, 1, 1, nullptr, nullptr,
+                                  g_core.GetInstance(), nullptr);
+    if (!window)
+        return nullptr;
+    s_staticProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookWindowProc)));
+    // Wheel events as raw input, also while another program has the focus:
+    // the watchdog's second witness.
+    RAWINPUTDEVICE mouse = {};
+    mouse.usUsagePage = 0x01; // generic desktop
+    mouse.usUsage = 0x02;     // mouse
+    mouse.dwFlags = RIDEV_INPUTSINK;
+    mouse.hwndTarget = window;
+    RegisterRawInputDevices(&mouse, 1, sizeof(mouse));
+    WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION);
+    SetTimer(window, hooktiming::kTimerMixer, hooktiming::kMixerTickMs, nullptr);
+    return window;
+}
+
+void PostStep(bool up)
+{
+    if (HWND window = s_window.load(std::memory_order_relaxed))
+        PostMessageW(window, kHookStepMessage, up ? 1 : 0, 0);
+    else
+        PostThreadMessageW(s_threadId.load(std::memory_order_relaxed), kHookStepMessage, up ? 1 : 0, 0);
+}
+
+} // namespace
+
+HHOOK InstalledMouseHook()
+{
+    return s_hook.load();
+}
+
+void SetHookInstaller(HookInstaller installer)
+{
+    s_installer = installer ? installer : &SetWindowsHookExW;
+}
 
 DWORD WINAPI HookThreadProc(LPVOID)
 {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
-    // Find the output device now, so that the first wheel step does not pay
-    // for it inside the hook: the system drops a hook that answers too slowly.
+    s_threadId = GetCurrentThreadId();
+    // Find the output device now, so that the first wheel step does not pay for it.
     PrepareSystemMixer();
-    // Held for the life of the process; the system removes the hook with it.
-    SetWindowsHookExW(WH_MOUSE_LL, SN_MouseHookProc, g_core.GetInstance(), 0);
-    HWND nullWindow = CreateWindowExW(0, L"Static", L"SonaroNullWindow", WS_DISABLED, 0, 0, 1, 1,
-                                      nullptr, nullptr, g_core.GetInstance(), nullptr);
-    MSG msg;
+    StoreWatch watch;
+    s_optionsWatched = watch.Arm();
+    RefreshOptions();
+    s_window = CreateHookWindow();
+    InstallHook();
     for (;;) {
-        const BOOL result = GetMessageW(&msg, nullWindow, 0, 0);
-        if (result == 0)
+        HANDLE changed = watch.Event();
+        const DWORD handles = s_optionsWatched ? 1 : 0;
+        const DWORD woke = MsgWaitForMultipleObjectsEx(handles, &changed, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (handles && woke == WAIT_OBJECT_0) {
+            // Re-armed before reading, so a change during the reading is seen.
+            s_optionsWatched = watch.Arm();
+            RefreshOptions();
+            continue;
+        }
+        // One message per wait: an option change is taken in before the next
+        // hook call whenever both are waiting.
+        MSG msg;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            continue;
+        if (msg.message == WM_QUIT)
             return 0;
-        if (result == -1) {
-            // A close request to every top-level window destroys the filter
-            // window too; every wait would then fail at once, and a thread
-            // that never waits never runs its hook. Wait unfiltered instead.
-            if (!IsWindow(nullWindow))
-                nullWindow = nullptr;
+        if (!msg.hwnd && msg.message == kHookStepMessage) {
+            StepVolume(msg.wParam != 0); // no window: the step came as a thread message
             continue;
         }
         TranslateMessage(&msg);
@@ -39,13 +262,17 @@ extern "C" LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lP
     // goes on before anything else is read.
     if (wParam != WM_MOUSEWHEEL || lParam == 0)
         return CallNextHookEx(nullptr, nCode, wParam, lParam);
+    s_hookWheels.fetch_add(1, std::memory_order_relaxed);
     const MSLLHOOKSTRUCT HookData = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-    switch (DecideWheelStep(HIWORD(HookData.mouseData))) {
+    if (!s_optionsWatched.load(std::memory_order_relaxed))
+        RefreshOptions();
+    // The step itself waits until the hook has answered.
+    switch (DecideStep(s_options.load(std::memory_order_relaxed), HIWORD(HookData.mouseData))) {
     case WheelStep::Up:
-        StepVolume(true);
+        PostStep(true);
         break;
     case WheelStep::Down:
-        StepVolume(false);
+        PostStep(false);
         break;
     case WheelStep::None:
         break;

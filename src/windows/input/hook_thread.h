@@ -1,4 +1,11 @@
 // The mouse-wheel trigger: a thread with a desktop-wide low-level mouse hook.
+//
+// The system removes a low-level hook, without a word, once its procedure
+// answers too slowly, and hooks can be lost across sleep and a locked session.
+// So the hook procedure only decides (message, delta, combination, trigger
+// option) and posts the step to its thread's window, which steps right after
+// the hook has returned; and the thread puts its hook back in place whenever
+// it may have been lost.
 #pragma once
 
 #include <windows.h>
@@ -7,3 +14,14 @@ DWORD WINAPI HookThreadProc(LPVOID parameter);
 
 // Exported by Sonaro.exe under this undecorated name.
 extern "C" __declspec(dllexport) LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);
+
+// Posted by the hook procedure to the hook thread's window for each
+// qualifying wheel event: wParam 1 steps up, 0 steps down.
+inline constexpr UINT kHookStepMessage = WM_APP + 0x40;
+
+// The hook in force, or null while there is none.
+HHOOK InstalledMouseHook();
+
+// How the hook thread installs its hook; tests put a failing one in place.
+using HookInstaller = HHOOK(WINAPI*)(int idHook, HOOKPROC procedure, HINSTANCE module, DWORD threadId);
+void SetHookInstaller(HookInstaller installer);

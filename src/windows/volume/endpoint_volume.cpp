@@ -4,6 +4,15 @@
 
 #include "core/volume/volume_mixer.h"
 
+namespace {
+
+float Scalar(uint32_t word)
+{
+    return static_cast<float>(word / 65535.0);
+}
+
+} // namespace
+
 unsigned ReadEndpointPair(IAudioEndpointVolume* endpoint, uint32_t* pair)
 {
     float scalar = 0.0f;
@@ -18,13 +27,14 @@ unsigned ReadEndpointPair(IAudioEndpointVolume* endpoint, uint32_t* pair)
 
 unsigned WriteEndpointPair(IAudioEndpointVolume* endpoint, uint32_t pair)
 {
-    const float scalar = static_cast<float>((pair & 0xFFFFu) / 65535.0);
-    return SUCCEEDED(endpoint->SetMasterVolumeLevelScalar(scalar, nullptr)) ? kMixerNoError : kMixerError;
-}
-
-bool EndpointAcceptsWrites(IAudioEndpointVolume* endpoint)
-{
-    float scalar = 0.0f;
-    return SUCCEEDED(endpoint->GetMasterVolumeLevelScalar(&scalar)) &&
-           SUCCEEDED(endpoint->SetMasterVolumeLevelScalar(scalar, nullptr));
+    const uint32_t left = pair & 0xFFFFu;
+    const uint32_t right = pair >> 16;
+    UINT channels = 0;
+    if (left != right && SUCCEEDED(endpoint->GetChannelCount(&channels)) && channels == 2) {
+        if (FAILED(endpoint->SetChannelVolumeLevelScalar(0, Scalar(left), nullptr)) ||
+            FAILED(endpoint->SetChannelVolumeLevelScalar(1, Scalar(right), nullptr)))
+            return kMixerError;
+        return kMixerNoError;
+    }
+    return SUCCEEDED(endpoint->SetMasterVolumeLevelScalar(Scalar(left), nullptr)) ? kMixerNoError : kMixerError;
 }

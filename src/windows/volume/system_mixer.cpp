@@ -2,11 +2,11 @@
 
 #include <windows.h>
 #include <mmsystem.h>
-#include <mmdeviceapi.h>
 #include <endpointvolume.h>
 
 #include <atomic>
 
+#include "core/input/key_state.h"
 #include "core/volume/volume_mixer.h"
 #include "windows/handles/handle_owners.h"
 #include "windows/volume/endpoint_volume.h"
@@ -19,11 +19,22 @@ constexpr IID kIidEndpointVolume = {0x5CDF2C82, 0x841E, 0x4546, {0x97, 0x22, 0x0
 constexpr IID kIidNotificationClient = {0x7991EEC9, 0x7E89, 0x4D85, {0x83, 0x90, 0x6C, 0x70, 0x3C, 0xEC, 0x60, 0xC0}};
 constexpr IID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-// Tells the owning thread that the default playback device changed. The
-// system calls it on a thread of its own, so it only raises a flag.
-class DefaultDeviceWatch final : public IMMNotificationClient {
+// While a thread has no endpoint it looks again at most this often.
+constexpr uint32_t kLookUpIntervalMs = 1000;
+
+HRESULT CreateSystemEnumerator(IMMDeviceEnumerator** enumerator)
+{
+    return CoCreateInstance(kClsidDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER, kIidDeviceEnumerator,
+                            reinterpret_cast<void**>(enumerator));
+}
+
+std::atomic<DeviceEnumeratorFactory> s_factory{&CreateSystemEnumerator};
+
+// Tells the owning thread that the devices changed. The system calls it on a
+// thread of its own, so it only raises a flag.
+class DeviceWatch final : public IMMNotificationClient {
 public:
-    // Starts raised: the first use finds the device.
+    // Starts raised: the first use looks up the device.
     std::atomic<bool> changed{true};
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
@@ -45,9 +56,23 @@ public:
             changed = true;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE OnDeviceStateChanged(LPCWSTR, DWORD) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnDeviceAdded(LPCWSTR) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnDeviceRemoved(LPCWSTR) override { return S_OK; }
+    // A machine that starts before its audio service, or a device plugged in
+    // later: the endpoint may be there now.
+    HRESULT STDMETHODCALLTYPE OnDeviceStateChanged(LPCWSTR, DWORD) override
+    {
+        changed = true;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnDeviceAdded(LPCWSTR) override
+    {
+        changed = true;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnDeviceRemoved(LPCWSTR) override
+    {
+        changed = true;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE OnPropertyValueChanged(LPCWSTR, const PROPERTYKEY) override { return S_OK; }
 };
 
@@ -71,48 +96,80 @@ private:
 // released in reverse order, the apartment last.
 class ThreadMixer {
 public:
-    ~ThreadMixer()
-    {
-        if (m_watching)
-            m_enumerator->UnregisterEndpointNotificationCallback(&m_watch);
-    }
+    ~ThreadMixer() { Forget(); }
 
-    // The endpoint to use now, or null for the wave-output fallback. The
-    // device is looked up again only when it changed or a call on it failed,
-    // never on every call: the trailer window reads twenty times a second.
+    // The endpoint to use now, or null for the wave-output fallback. Looked up
+    // again when the devices changed or a call on it failed, and while there
+    // is none at most once a second: never on every call, since the trailer
+    // window reads twenty times a second.
     IAudioEndpointVolume* Endpoint()
     {
         if (m_watch.changed.exchange(false))
-            Resolve();
+            LookUp();
+        else if (!m_endpoint && !m_refusedWrites && TickCountMs() - m_lastLookUp >= kLookUpIntervalMs)
+            LookUp();
         return m_endpoint.get();
     }
 
-    void EndpointFailed() { m_watch.changed = true; }
+    // A call on the endpoint failed: looks the device up again at once and
+    // says whether there is an endpoint to try once more.
+    IAudioEndpointVolume* LookUpAfterFailure()
+    {
+        m_watch.changed = false;
+        LookUp();
+        return m_endpoint.get();
+    }
 
-private:
-    void Resolve()
+    // An endpoint that answers reads but refuses writes is of no use for
+    // stepping: the wave-output volume serves until the system reports a
+    // device change.
+    void EndpointRefusedWrite()
     {
         m_endpoint.reset();
+        m_refusedWrites = true;
+    }
+
+    void Forget()
+    {
+        if (m_watching)
+            m_enumerator->UnregisterEndpointNotificationCallback(&m_watch);
+        m_watching = false;
+        m_endpoint.reset();
+        m_enumerator.reset();
+        m_refusedWrites = false;
+        m_watch.changed = true;
+    }
+
+private:
+    void LookUp()
+    {
+        m_lastLookUp = TickCountMs();
+        m_endpoint.reset();
         if (!m_enumerator) {
-            if (FAILED(CoCreateInstance(kClsidDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER,
-                                        kIidDeviceEnumerator, m_enumerator.put_void())))
+            // Tried again at the next look-up when it fails: the audio
+            // service may not be up yet.
+            if (FAILED(s_factory.load()(m_enumerator.put())) || !m_enumerator)
                 return;
             m_watching = SUCCEEDED(m_enumerator->RegisterEndpointNotificationCallback(&m_watch));
         }
+        m_refusedWrites = false;
         ComPtr<IMMDevice> device;
-        if (FAILED(m_enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.put())))
+        if (FAILED(m_enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.put())) || !device)
             return;
         ComPtr<IAudioEndpointVolume> endpoint;
         if (FAILED(device->Activate(kIidEndpointVolume, CLSCTX_INPROC_SERVER, nullptr, endpoint.put_void())))
             return;
-        if (EndpointAcceptsWrites(endpoint.get()))
-            m_endpoint = std::move(endpoint);
+        // Taken on its word, with no write to test it: a test write would
+        // announce a volume change to every program and could lose a step.
+        m_endpoint = std::move(endpoint);
     }
 
     ComApartment m_apartment;
     ComPtr<IMMDeviceEnumerator> m_enumerator;
-    DefaultDeviceWatch m_watch;
+    DeviceWatch m_watch;
     bool m_watching = false;
+    bool m_refusedWrites = false;
+    uint32_t m_lastLookUp = 0;
     ComPtr<IAudioEndpointVolume> m_endpoint;
 };
 
@@ -136,14 +193,28 @@ void PrepareSystemMixer()
     CurrentThreadMixer().Endpoint();
 }
 
+void SetDeviceEnumeratorFactory(DeviceEnumeratorFactory factory)
+{
+    s_factory = factory ? factory : &CreateSystemEnumerator;
+}
+
+void ForgetSystemMixer()
+{
+    CurrentThreadMixer().Forget();
+}
+
 unsigned ReadDevicePair(VolumeDevice device, uint32_t* pair)
 {
     ThreadMixer& mixer = CurrentThreadMixer();
     if (IAudioEndpointVolume* endpoint = mixer.Endpoint()) {
-        const unsigned result = ReadEndpointPair(endpoint, pair);
-        if (result != kMixerNoError)
-            mixer.EndpointFailed();
-        return result;
+        if (ReadEndpointPair(endpoint, pair) == kMixerNoError)
+            return kMixerNoError;
+        // A failed read is not silence: look the device up and read once more
+        // before the engine sees a failure.
+        endpoint = mixer.LookUpAfterFailure();
+        if (!endpoint)
+            return kMixerError;
+        return ReadEndpointPair(endpoint, pair);
     }
     DWORD value = 0;
     const MMRESULT result = waveOutGetVolume(WaveDevice(device), &value);
@@ -156,10 +227,14 @@ unsigned WriteFirstDevicePair(uint32_t pair)
 {
     ThreadMixer& mixer = CurrentThreadMixer();
     if (IAudioEndpointVolume* endpoint = mixer.Endpoint()) {
-        const unsigned result = WriteEndpointPair(endpoint, pair);
-        if (result != kMixerNoError)
-            mixer.EndpointFailed();
-        return result;
+        if (WriteEndpointPair(endpoint, pair) == kMixerNoError)
+            return kMixerNoError;
+        endpoint = mixer.LookUpAfterFailure();
+        if (endpoint && WriteEndpointPair(endpoint, pair) == kMixerNoError)
+            return kMixerNoError;
+        // The endpoint reads but will not be written: this step and the next
+        // ones go to the wave-output volume instead of being lost.
+        mixer.EndpointRefusedWrite();
     }
     return waveOutSetVolume(WaveDevice(VolumeDevice::First), pair);
 }

@@ -1,8 +1,23 @@
 // The Windows mixer behind the volume engine: the default playback endpoint's
-// master volume, or the wave-output volume where no endpoint can be written.
+// volume, or the wave-output volume while no endpoint can be had. The
+// wave-output volume is only the program's own session on current Windows, so
+// the mixer keeps looking for an endpoint: when the system reports a device
+// added, changed or made the default, and at most once a second otherwise.
 #pragma once
 
-// Initialises COM on the calling thread and finds the output device, so that
-// the thread's first reading or step does not pay for it. Optional: every
-// call does the same when it is still needed.
+#include <windows.h>
+#include <mmdeviceapi.h>
+
+// Initialises COM on the calling thread and looks for the output device when
+// one is due, so that the thread's next reading or step does not pay for it.
+// Optional: every reading and step does the same.
 void PrepareSystemMixer();
+
+// How a thread's mixer gets its device enumerator: the system's by default,
+// a fake one in tests. Null puts the system's back. Takes effect at each
+// thread's next look-up; tests follow it with ForgetSystemMixer.
+using DeviceEnumeratorFactory = HRESULT (*)(IMMDeviceEnumerator** enumerator);
+void SetDeviceEnumeratorFactory(DeviceEnumeratorFactory factory);
+
+// Drops the calling thread's enumerator and endpoint; the next use starts over.
+void ForgetSystemMixer();

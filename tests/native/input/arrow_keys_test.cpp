@@ -27,7 +27,7 @@ protected:
     static size_t Writes() { return fake::TheMixer().writes.size(); }
 };
 
-// Each accepted press steps once (two writes, one per channel).
+// Each accepted press steps once (one write for both channels).
 TEST_F(ArrowKeys, ThrottleIsMoreThan100MsPerKeyModulo2To32)
 {
     struct Case {
@@ -47,7 +47,7 @@ TEST_F(ArrowKeys, ThrottleIsMoreThan100MsPerKeyModulo2To32)
         g_lastUpTick = c.last;
         At(c.now);
         PollArrowKeys();
-        EXPECT_EQ(Writes(), c.steps ? 2u : 0u) << c.last << " -> " << c.now;
+        EXPECT_EQ(Writes(), c.steps ? 1u : 0u) << c.last << " -> " << c.now;
         EXPECT_EQ(g_lastUpTick, c.steps ? c.now : c.last);
     }
 }
@@ -56,7 +56,7 @@ TEST_F(ArrowKeys, HeldKeyStepsOncePerInterval)
 {
     Hold({vk::kUp});
     const uint32_t ticks[] = {5000, 5100, 5101, 5200, 5202, 5302, 5303};
-    const size_t writesAfter[] = {2, 2, 4, 4, 6, 6, 8};
+    const size_t writesAfter[] = {1, 1, 2, 2, 3, 3, 4};
     for (size_t i = 0; i < std::size(ticks); ++i) {
         At(ticks[i]);
         PollArrowKeys();
@@ -75,8 +75,8 @@ TEST_F(ArrowKeys, BothKeysStepUpThenDownWithTheirOwnIntervals)
 
     At(5101);
     PollArrowKeys();
-    ASSERT_EQ(Writes(), 6u);
-    EXPECT_EQ(fake::TheMixer().writes[3], Pair(39319)) << "up first";
+    ASSERT_EQ(Writes(), 3u);
+    EXPECT_EQ(fake::TheMixer().writes[1], Pair(39319)) << "up first";
     EXPECT_EQ(fake::TheMixer().pair, Pair(36042)) << "then down";
     EXPECT_EQ(g_lastUpTick, 5101u);
     EXPECT_EQ(g_lastDownTick, 5101u);

@@ -1,0 +1,39 @@
+// The hook procedure's copy of the four options that decide a wheel event.
+// Reading them from the store costs registry calls on every event, and the
+// system drops a hook that answers too slowly; so the hook thread keeps a copy
+// and reads the store again, outside the hook, whenever the store changes.
+#pragma once
+
+#include <windows.h>
+
+#include "windows/handles/handle_owners.h"
+
+struct WheelOptions {
+    bool trigger = true; // "TriggerMouseWheel"
+    bool control = true; // "HotkeyControl"
+    bool alt = true;     // "HotkeyAlt"
+    bool shift = false;  // "HotkeyShift"
+};
+
+// Reads the four options from the store now.
+WheelOptions ReadWheelOptions();
+
+// Signals an event whenever a value below the maker's key (or, while that key
+// does not exist, below HKEY_CURRENT_USER\Software) is set, added or removed.
+class StoreWatch {
+public:
+    StoreWatch();
+    StoreWatch(const StoreWatch&) = delete;
+    StoreWatch& operator=(const StoreWatch&) = delete;
+
+    // Asks for the next change. Arm before reading the store: a change made
+    // between the two is then signalled, not lost. False when the registry
+    // cannot notify; the caller must then read the store at every use.
+    bool Arm();
+    // Signalled once a change has happened since the last Arm.
+    HANDLE Event() const { return m_event.get(); }
+
+private:
+    UniqueHandle m_event;
+    UniqueKey m_key;
+};
