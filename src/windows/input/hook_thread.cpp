@@ -32,8 +32,10 @@ std::atomic<bool> s_optionsWatched{false};
 // Wheel events seen by the hook and by raw input; the watchdog compares them.
 std::atomic<unsigned long> s_hookWheels{0};
 unsigned long s_rawWheels = 0;
-unsigned long s_checkedHookWheels = 0;
+unsigned long s_checkedHookWheels = 0; // at the last check
 unsigned long s_checkedRawWheels = 0;
+unsigned long s_installHookWheels = 0; // when the hook was installed
+unsigned long s_installRawWheels = 0;
 bool s_watchdogArmed = false;
 
 unsigned PackOptions(const WheelOptions& options)
@@ -77,8 +79,8 @@ void InstallHook()
     else
         SetTimer(window, hooktiming::kTimerInstallRetry, hooktiming::kInstallRetryMs, nullptr);
     // The watchdog starts afresh with the new hook.
-    s_checkedHookWheels = s_hookWheels.load();
-    s_checkedRawWheels = s_rawWheels;
+    s_checkedHookWheels = s_installHookWheels = s_hookWheels.load();
+    s_checkedRawWheels = s_installRawWheels = s_rawWheels;
 }
 
 bool IsRawWheel(LPARAM lParam)
@@ -91,15 +93,19 @@ bool IsRawWheel(LPARAM lParam)
     return input.header.dwType == RIM_TYPEMOUSE && (input.data.mouse.usButtonFlags & RI_MOUSE_WHEEL) != 0;
 }
 
-// Raw input arrives after the hooks have seen the event. Wheel events that
-// raw input saw while the hook saw none mean the system took the hook away.
+// Raw input arrives after the hooks have seen the event, so a working hook
+// has seen at least as many wheel events as raw input since it was installed.
+// Fewer, or none at all while raw input saw some since the last check (a hook
+// that saw events other hooks swallowed can be ahead), mean the system took
+// the hook away.
 void CheckHookAlive()
 {
     const unsigned long hookWheels = s_hookWheels.load();
-    const bool hookMissedAll = s_rawWheels != s_checkedRawWheels && hookWheels == s_checkedHookWheels;
+    const bool missedSome = s_rawWheels - s_installRawWheels > hookWheels - s_installHookWheels;
+    const bool missedAll = s_rawWheels != s_checkedRawWheels && hookWheels == s_checkedHookWheels;
     s_checkedHookWheels = hookWheels;
     s_checkedRawWheels = s_rawWheels;
-    if (hookMissedAll)
+    if (missedSome || missedAll)
         InstallHook();
 }
 

@@ -1,11 +1,15 @@
 // The wheel trigger end to end under Wine: another process turns the wheel
-// with SendInput, the hook thread of this process steps the simulated output
-// device, and the wheel message still reaches the window under the cursor.
+// with SendInput (or the X server does, through xdotool), the hook thread of
+// this process steps the simulated output device, and the wheel message still
+// reaches the window under the cursor. The hook is taken away and put back
+// the ways a real desktop does it.
 #include "windows/input/hook_thread.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/volume/volume_control.h"
 #include "support/simulated_device.h"
@@ -51,7 +55,8 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 void CALLBACK IgnoreWinEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {}
 
 // Pumps this thread's messages until the condition holds or the deadline
-// passes; wakes for a message or for the handle, if one is given.
+// passes; wakes for a message or for the handle, if one is given, and every
+// 10 ms for conditions that another thread makes true.
 template <class Condition>
 bool PumpUntil(Condition condition, HANDLE handle = nullptr, DWORD timeoutMs = 10000)
 {
@@ -61,7 +66,7 @@ bool PumpUntil(Condition condition, HANDLE handle = nullptr, DWORD timeoutMs = 1
         if (now >= deadline)
             return false;
         MsgWaitForMultipleObjects(handle ? 1 : 0, handle ? &handle : nullptr, FALSE,
-                                  static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+                                  static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 10)), QS_ALLINPUT);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
@@ -69,6 +74,48 @@ bool PumpUntil(Condition condition, HANDLE handle = nullptr, DWORD timeoutMs = 1
         }
     }
     return true;
+}
+
+ULONGLONG ThreadCpu100ns(HANDLE thread)
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(thread, &created, &exited, &kernel, &user);
+    return (ULARGE_INTEGER{{kernel.dwLowDateTime, kernel.dwHighDateTime}}.QuadPart) +
+           (ULARGE_INTEGER{{user.dwLowDateTime, user.dwHighDateTime}}.QuadPart);
+}
+
+// Runs a Windows program and pumps this thread's messages until it ends: the
+// window under the cursor belongs to this thread.
+bool RunToEnd(std::wstring command)
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    const bool ended = PumpUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; },
+                                 process.hProcess, 60000);
+    CloseHandle(process.hProcess);
+    return ended;
+}
+
+// Starts a program and lets it run: Wine cannot wait for a Unix program.
+bool Launch(std::wstring command)
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+bool IsDown(int key)
+{
+    return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
 
 class HookWheel : public ::testing::Test {
@@ -94,40 +141,78 @@ protected:
         HWINEVENTHOOK created = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, IgnoreWinEvent,
                                                 GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
         CloseHandle(CreateThread(nullptr, 0, HookThreadProc, nullptr, 0, nullptr));
-        PumpUntil([] { return FindWindowW(L"Static", L"SonaroNullWindow") != nullptr; });
+        PumpUntil([] { return HookWindow() != nullptr && InstalledMouseHook() != nullptr; });
         UnhookWinEvent(created);
     }
     static void TearDownTestSuite() { DestroyWindow(s_window); }
 
+    static HWND HookWindow() { return FindWindowW(L"Static", L"SonaroNullWindow"); }
+
     void SetUp() override
     {
-        ASSERT_NE(FindWindowW(L"Static", L"SonaroNullWindow"), nullptr) << "hook thread not running";
+        ASSERT_NE(HookWindow(), nullptr) << "hook thread not running";
         testapp::ClearOptionStore();
         SetCursorPos(300, 250);
         ASSERT_TRUE(m_device.IsOpen());
     }
 
-    // Runs the helper and waits until the wheel message has reached the
-    // window: by then the hook has answered.
-    void TurnWheel(int delta, const wchar_t* modifiers, bool horizontal = false)
+    // Runs the helper and waits until every wheel message has reached the
+    // window: by then the hook has answered for each.
+    void TurnWheel(int delta, const wchar_t* modifiers, bool horizontal = false, int count = 1, bool alternate = false)
     {
         const int seen = g_target.wheels + g_target.tilts;
-        std::wstring command = L"send_wheel.exe " + std::to_wstring(delta) + L" " + modifiers + (horizontal ? L" h" : L"");
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process = {};
-        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &process));
-        CloseHandle(process.hThread);
-        DWORD exitCode = 1;
-        ASSERT_TRUE(PumpUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; },
-                              process.hProcess));
-        GetExitCodeProcess(process.hProcess, &exitCode);
-        CloseHandle(process.hProcess);
-        ASSERT_EQ(exitCode, 0u) << "SendInput failed";
-        ASSERT_TRUE(PumpUntil([&] { return g_target.wheels + g_target.tilts > seen; }))
+        std::wstring command = L"send_wheel.exe " + std::to_wstring(delta) + L" " + modifiers +
+                               (horizontal ? L" h" : L" v") + L" " + std::to_wstring(count) +
+                               (alternate ? L" alternate" : L"");
+        ASSERT_TRUE(RunToEnd(command)) << "send_wheel did not run";
+        ASSERT_TRUE(PumpUntil([&] { return g_target.wheels + g_target.tilts >= seen + count; }))
             << "the wheel message never reached the window under the cursor";
-        EXPECT_EQ(g_target.lastDelta, static_cast<short>(delta)) << "the event was changed on its way";
+        if (!alternate) {
+            EXPECT_EQ(g_target.lastDelta, static_cast<short>(delta)) << "the event was changed on its way";
+        }
+    }
+
+    // Real input through the X server: xdotool holds Ctrl and Alt and clicks
+    // the wheel buttons (4 away from the user, 5 towards), up and down by
+    // turns when asked. Waits until every event has reached the window and
+    // both keys are up again.
+    void TurnWheelThroughX(int count, bool alternate)
+    {
+        const int seen = g_target.wheels;
+        std::wstring command = L"/usr/bin/xdotool mousemove 300 250 keydown ctrl keydown alt";
+        for (int i = 0; i < count; ++i)
+            command += (alternate && (i & 1)) ? L" click 5" : L" click 4";
+        command += L" keyup alt keyup ctrl";
+        ASSERT_TRUE(Launch(command)) << "xdotool did not start";
+        ASSERT_TRUE(PumpUntil([&] { return g_target.wheels >= seen + count; }, nullptr, 60000))
+            << (g_target.wheels - seen) << " of " << count << " X wheel events arrived";
+        ASSERT_TRUE(PumpUntil([] { return !IsDown(VK_CONTROL) && !IsDown(VK_MENU); }))
+            << "Ctrl or Alt still held";
+    }
+
+    // Waits until the hook thread has handled every step posted so far: a
+    // message posted behind them changes the null window's font, which this
+    // thread can read back.
+    static void SyncWithHookThread()
+    {
+        static bool flip = false;
+        flip = !flip;
+        const WPARAM font = reinterpret_cast<WPARAM>(GetStockObject(flip ? DEFAULT_GUI_FONT : SYSTEM_FONT));
+        HWND window = HookWindow();
+        ASSERT_TRUE(PostMessageW(window, WM_SETFONT, font, FALSE));
+        ASSERT_TRUE(PumpUntil([&] { return static_cast<WPARAM>(SendMessageW(window, WM_GETFONT, 0, 0)) == font; }))
+            << "the hook thread does not handle its messages";
+    }
+
+    // One qualifying notch from 0: exactly one step, and it is the hook in
+    // force that took it.
+    void ExpectOneStepPerNotch()
+    {
+        m_device.Reset(Pair(0));
+        TurnWheel(120, L"ca");
+        SyncWithHookThread();
+        EXPECT_EQ(m_device.WriteCount(), 1) << "not exactly one step for one notch";
+        EXPECT_EQ(m_device.Pair(), Pair(3276));
     }
 
     SimulatedDevice m_device;
@@ -144,7 +229,8 @@ struct WheelCase {
     uint32_t endWord;
 };
 
-// Empty store: the wheel demands Ctrl and Alt without Shift.
+// Empty store: the wheel demands Ctrl and Alt without Shift. Each step is one
+// write of both channels, made by the hook thread after the hook answered.
 TEST_F(HookWheel, StepsTheDeviceAsTheDeltaAndKeysSay)
 {
     const WheelCase cases[] = {
@@ -160,18 +246,22 @@ TEST_F(HookWheel, StepsTheDeviceAsTheDeltaAndKeysSay)
         SCOPED_TRACE(c.what);
         m_device.Reset(Pair(c.startWord));
         TurnWheel(c.delta, c.modifiers);
+        SyncWithHookThread();
         EXPECT_EQ(m_device.Pair(), Pair(c.endWord));
-        EXPECT_EQ(m_device.WriteCount(), c.endWord == c.startWord ? 0 : 2);
+        EXPECT_EQ(m_device.WriteCount(), c.endWord == c.startWord ? 0 : 1);
         // The main thread reads what the hook thread wrote, through its own mixer.
         EXPECT_FLOAT_EQ(GetVolumePercent(), static_cast<float>(c.endWord * 100.0 / 65535.0));
     }
 }
 
+// The hook keeps a copy of its options; a change to the store reaches it
+// before the next wheel event.
 TEST_F(HookWheel, OptionsDecideAtTheNextEvent)
 {
     m_device.Reset(Pair(0));
     g_core.SetOptionBOOL(L"TriggerMouseWheel", 0);
     TurnWheel(120, L"ca");
+    SyncWithHookThread();
     EXPECT_EQ(m_device.WriteCount(), 0);
 
     // Stored hotkey options replace the defaults: Shift alone now.
@@ -180,50 +270,141 @@ TEST_F(HookWheel, OptionsDecideAtTheNextEvent)
     g_core.SetOptionBOOL(L"HotkeyAlt", 0);
     g_core.SetOptionBOOL(L"HotkeyShift", 1);
     TurnWheel(120, L"ca");
+    SyncWithHookThread();
     EXPECT_EQ(m_device.WriteCount(), 0);
     TurnWheel(120, L"s");
+    SyncWithHookThread();
     EXPECT_EQ(m_device.Pair(), Pair(3276));
+
+    // The whole store deleted: the defaults count again.
+    testapp::ClearOptionStore();
+    TurnWheel(-120, L"ca");
+    SyncWithHookThread();
+    EXPECT_EQ(m_device.Pair(), Pair(0));
 }
 
 TEST_F(HookWheel, TiltIsHandedOnWithoutAStep)
 {
     m_device.Reset(Pair(0));
     TurnWheel(120, L"ca", true);
+    SyncWithHookThread();
     EXPECT_EQ(m_device.WriteCount(), 0);
 }
 
-} // namespace
-
-namespace {
-
-ULONGLONG ThreadCpu100ns(HANDLE thread)
+// Resume from sleep, an unlocked session and a changed display: the hook is
+// put back (the old one removed first, or every notch would step twice).
+TEST_F(HookWheel, ReinstalledOnResumeUnlockAndDisplayChange)
 {
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(thread, &created, &exited, &kernel, &user);
-    return (ULARGE_INTEGER{{kernel.dwLowDateTime, kernel.dwHighDateTime}}.QuadPart) +
-           (ULARGE_INTEGER{{user.dwLowDateTime, user.dwHighDateTime}}.QuadPart);
+    struct Trigger {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+    };
+    const Trigger triggers[] = {
+        {"resume", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC},
+        {"resume by the user", WM_POWERBROADCAST, PBT_APMRESUMESUSPEND},
+        {"session unlocked", WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK},
+        {"display changed", WM_DISPLAYCHANGE, 32},
+    };
+    for (const Trigger& t : triggers) {
+        SCOPED_TRACE(t.what);
+        const HHOOK before = InstalledMouseHook();
+        SendMessageW(HookWindow(), t.message, t.wParam, 0);
+        EXPECT_NE(InstalledMouseHook(), nullptr);
+        EXPECT_NE(InstalledMouseHook(), before) << "the hook was not installed again";
+        ExpectOneStepPerNotch();
+    }
+    // Suspending or locking takes nothing away by itself.
+    const HHOOK before = InstalledMouseHook();
+    SendMessageW(HookWindow(), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    SendMessageW(HookWindow(), WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
+    EXPECT_EQ(InstalledMouseHook(), before);
 }
 
-// Runs last: it takes the hook thread's filter window away.
-TEST_F(HookWheel, KeepsWaitingQuietlyWhenItsWindowIsClosed)
+HHOOK WINAPI RefuseHook(int, HOOKPROC, HINSTANCE, DWORD)
 {
-    HWND nullWindow = FindWindowW(L"Static", L"SonaroNullWindow");
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+// A hook that cannot be installed is tried again until it can.
+TEST_F(HookWheel, FailedInstallIsRetried)
+{
+    SetHookInstaller(RefuseHook);
+    SendMessageW(HookWindow(), WM_DISPLAYCHANGE, 32, 0);
+    EXPECT_EQ(InstalledMouseHook(), nullptr);
+    SetHookInstaller(nullptr);
+    ASSERT_TRUE(PumpUntil([] { return InstalledMouseHook() != nullptr; })) << "never tried again";
+    ExpectOneStepPerNotch();
+}
+
+// The system removes a slow hook without a word. Raw input still reports the
+// wheel; the hook thread notices the hook did not, and installs it again.
+TEST_F(HookWheel, SilentlyRemovedHookIsNoticedAndReplaced)
+{
+    const HHOOK lost = InstalledMouseHook();
+    ASSERT_TRUE(UnhookWindowsHookEx(lost));
+    m_device.Reset(Pair(0));
+    TurnWheelThroughX(5, false);
+    ASSERT_TRUE(PumpUntil([&] { return InstalledMouseHook() != lost && InstalledMouseHook() != nullptr; }))
+        << "the lost hook was never replaced";
+    ExpectOneStepPerNotch();
+}
+
+// A burst of 1,000 notches from another process and 200 more from the X
+// server: no step is lost or doubled, the hook stays, nothing leaks.
+TEST_F(HookWheel, BurstsKeepTheHookAndLeakNothing)
+{
+    const HHOOK hook = InstalledMouseHook();
+    // Warm up whatever the first events allocate for good.
+    ExpectOneStepPerNotch();
+    const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    DWORD handlesBefore = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handlesBefore);
+
+    // Up and down by turns from the middle: a lost or doubled step moves the
+    // end level by a whole step, which the ends of the range cannot hide.
+    const uint32_t start = 32767;
+    m_device.Reset(Pair(start));
+    TurnWheel(120, L"ca", false, 1000, true);
+
+    TurnWheelThroughX(200, true);
+    SyncWithHookThread();
+    EXPECT_EQ(m_device.WriteCount(), 1200);
+    EXPECT_EQ(InstalledMouseHook(), hook) << "the hook was replaced during the burst";
+
+    // The engine's own arithmetic for the same 1,200 steps, on this thread.
+    const uint32_t reached = m_device.Pair();
+    m_device.Reset(Pair(start));
+    for (int i = 0; i < 1200; ++i)
+        StepVolume(!(i & 1));
+    EXPECT_EQ(reached, m_device.Pair());
+
+    DWORD handlesAfter = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
+    EXPECT_EQ(handlesAfter, handlesBefore);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
+}
+
+// Runs last: a close request reaches every top-level window, the null window
+// included, and must not take it (and with it the re-installing) away.
+TEST_F(HookWheel, ZSurvivesACloseRequestAndWaitsQuietly)
+{
+    HWND nullWindow = HookWindow();
     HANDLE hookThread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, GetWindowThreadProcessId(nullWindow, nullptr));
     ASSERT_NE(hookThread, nullptr);
 
-    // A close request reaches every top-level window, this one included.
     SendMessageW(nullWindow, WM_CLOSE, 0, 0);
-    ASSERT_FALSE(IsWindow(nullWindow));
+    ASSERT_TRUE(IsWindow(nullWindow)) << "a close request destroyed the hook thread's window";
 
     const ULONGLONG cpuBefore = ThreadCpu100ns(hookThread);
     const ULONGLONG wallBefore = GetTickCount64();
-    m_device.Reset(Pair(0));
-    TurnWheel(120, L"ca");
-    EXPECT_EQ(m_device.Pair(), Pair(3276)) << "the hook stopped working";
+    ExpectOneStepPerNotch();
     const ULONGLONG wallMs = GetTickCount64() - wallBefore;
     const ULONGLONG cpuMs = (ThreadCpu100ns(hookThread) - cpuBefore) / 10000;
-    // A waiting thread uses next to nothing; one that spins on failed waits
-    // uses all the time it gets.
+    // A waiting thread uses next to nothing; one that spins uses all it gets.
     EXPECT_LT(cpuMs * 2, wallMs + 20) << cpuMs << " ms of CPU in " << wallMs << " ms";
     CloseHandle(hookThread);
 }

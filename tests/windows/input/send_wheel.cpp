@@ -1,7 +1,9 @@
 // Test helper: from a process of its own, holds the given modifiers, turns the
-// wheel once with the given delta (or tilts it with "h"), and lets go again,
-// all through SendInput as a real device would.
-//   send_wheel.exe DELTA MODIFIERS [h]     MODIFIERS: any of c a s, or -
+// wheel with the given delta (or tilts it with "h"), and lets go again, all
+// through SendInput as a real device would.
+//   send_wheel.exe DELTA MODIFIERS [h|v] [COUNT [alternate]]
+//   MODIFIERS: any of c a s, or -; COUNT notches in one go (default 1), with
+//   "alternate" every second one turned the other way.
 #include <windows.h>
 
 #include <cwchar>
@@ -35,6 +37,8 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     const int delta = static_cast<int>(std::wcstol(argv[1], nullptr, 10));
     const bool horizontal = argc > 3 && argv[3][0] == L'h';
+    const long count = argc > 4 ? std::wcstol(argv[4], nullptr, 10) : 1;
+    const bool alternate = argc > 5 && std::wcscmp(argv[5], L"alternate") == 0;
     std::vector<WORD> modifiers;
     for (const wchar_t* m = argv[2]; *m; ++m) {
         if (*m == L'c')
@@ -47,7 +51,8 @@ int wmain(int argc, wchar_t** argv)
     std::vector<INPUT> inputs;
     for (WORD key : modifiers)
         inputs.push_back(Key(key, false));
-    inputs.push_back(Wheel(delta, horizontal));
+    for (long i = 0; i < count; ++i)
+        inputs.push_back(Wheel(alternate && (i & 1) ? -delta : delta, horizontal));
     for (auto key = modifiers.rbegin(); key != modifiers.rend(); ++key)
         inputs.push_back(Key(*key, true));
     const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
