@@ -19,7 +19,6 @@ namespace {
 // the tests read some of it from elsewhere, hence the atomics.
 std::atomic<HHOOK> s_hook{nullptr};
 std::atomic<HWND> s_window{nullptr};
-std::atomic<DWORD> s_threadId{0};
 std::atomic<HookInstaller> s_installer{&SetWindowsHookExW};
 WNDPROC s_staticProc = nullptr;
 
@@ -37,6 +36,29 @@ unsigned long s_checkedRawWheels = 0;
 unsigned long s_installHookWheels = 0; // when the hook was installed
 unsigned long s_installRawWheels = 0;
 bool s_watchdogArmed = false;
+
+// The steps decided by the hook procedure and not yet made, on the thread
+// that called it (the hook thread): a ring, so the hook never allocates. The
+// loop empties it after every message, so it holds no more than the events
+// one PeekMessageW call delivers.
+constexpr unsigned kPendingCapacity = 1024;
+struct PendingSteps {
+    bool up[kPendingCapacity];
+    unsigned head = 0; // next to make
+    unsigned count = 0;
+};
+thread_local PendingSteps t_pending;
+
+void QueueStep(bool up)
+{
+    PendingSteps& pending = t_pending;
+    // Never lose or reorder a step: should a flood ever fill the ring, the
+    // steps waiting are made here, slow as that is inside the hook.
+    if (pending.count == kPendingCapacity)
+        RunPendingWheelSteps();
+    pending.up[(pending.head + pending.count) % kPendingCapacity] = up;
+    ++pending.count;
+}
 
 unsigned PackOptions(const WheelOptions& options)
 {
@@ -153,9 +175,6 @@ bool IsSessionBack(WPARAM event)
 LRESULT CALLBACK HookWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case kHookStepMessage:
-        StepVolume(wParam != 0);
-        return 0;
     case WM_CLOSE:
         // A close request to every top-level window must not take the hook
         // thread's window, and with it the re-installing, away.
@@ -205,15 +224,20 @@ HWND CreateHookWindow()
     return window;
 }
 
-void PostStep(bool up)
-{
-    if (HWND window = s_window.load(std::memory_order_relaxed))
-        PostMessageW(window, kHookStepMessage, up ? 1 : 0, 0);
-    else
-        PostThreadMessageW(s_threadId.load(std::memory_order_relaxed), kHookStepMessage, up ? 1 : 0, 0);
-}
-
 } // namespace
+
+void RunPendingWheelSteps()
+{
+    // A step may pump messages (COM does) and so call the hook again; those
+    // steps join the ring behind this one and are made by this same loop.
+    PendingSteps& pending = t_pending;
+    while (pending.count > 0) {
+        const bool up = pending.up[pending.head];
+        pending.head = (pending.head + 1) % kPendingCapacity;
+        --pending.count;
+        StepVolume(up);
+    }
+}
 
 HHOOK InstalledMouseHook()
 {
@@ -228,7 +252,6 @@ void SetHookInstaller(HookInstaller installer)
 DWORD WINAPI HookThreadProc(LPVOID)
 {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
-    s_threadId = GetCurrentThreadId();
     // Find the output device now, so that the first wheel step does not pay for it.
     PrepareSystemMixer();
     StoreWatch watch;
@@ -247,18 +270,18 @@ DWORD WINAPI HookThreadProc(LPVOID)
             continue;
         }
         // One message per wait: an option change is taken in before the next
-        // hook call whenever both are waiting.
+        // hook call whenever both are waiting. The system calls the hook from
+        // inside PeekMessageW; its steps are made as soon as it returns.
         MSG msg;
-        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        const BOOL got = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+        RunPendingWheelSteps();
+        if (!got)
             continue;
         if (msg.message == WM_QUIT)
             return 0;
-        if (!msg.hwnd && msg.message == kHookStepMessage) {
-            StepVolume(msg.wParam != 0); // no window: the step came as a thread message
-            continue;
-        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
+        RunPendingWheelSteps();
     }
 }
 
@@ -275,10 +298,10 @@ extern "C" LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lP
     // The step itself waits until the hook has answered.
     switch (DecideStep(s_options.load(std::memory_order_relaxed), HIWORD(HookData.mouseData))) {
     case WheelStep::Up:
-        PostStep(true);
+        QueueStep(true);
         break;
     case WheelStep::Down:
-        PostStep(false);
+        QueueStep(false);
         break;
     case WheelStep::None:
         break;

@@ -3,9 +3,9 @@
 // The system removes a low-level hook, without a word, once its procedure
 // answers too slowly, and hooks can be lost across sleep and a locked session.
 // So the hook procedure only decides (message, delta, combination, trigger
-// option) and posts the step to its thread's window, which steps right after
-// the hook has returned; and the thread puts its hook back in place whenever
-// it may have been lost.
+// option) and leaves the step to its thread's message loop, which makes it
+// right after the hook has returned; and the thread puts its hook back in
+// place whenever it may have been lost.
 #pragma once
 
 #include <windows.h>
@@ -15,9 +15,11 @@ DWORD WINAPI HookThreadProc(LPVOID parameter);
 // Exported by Sonaro.exe under this undecorated name.
 extern "C" __declspec(dllexport) LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 
-// Posted by the hook procedure to the hook thread's window for each
-// qualifying wheel event: wParam 1 steps up, 0 steps down.
-inline constexpr UINT kHookStepMessage = WM_APP + 0x40;
+// Makes the steps the hook procedure has decided on the calling thread, in
+// order. The hook thread's message loop calls it after every message, so each
+// step follows right after the hook has answered; a thread that calls the
+// hook procedure itself (a benchmark) calls it the same way.
+void RunPendingWheelSteps();
 
 // The hook in force, or null while there is none.
 HHOOK InstalledMouseHook();

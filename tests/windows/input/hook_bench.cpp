@@ -1,7 +1,8 @@
 // Benchmark of the wheel hook under Wine (run by `make bench`): what
 // SN_MouseHookProc costs for a mouse move against a bare CallNextHookEx, for
 // a wheel event without the combination, and for a wheel event that steps
-// the simulated output device.
+// the simulated output device. The hook thread runs as in the program and
+// keeps the hook's copy of the options current.
 #include <windows.h>
 
 #include <algorithm>
@@ -74,6 +75,8 @@ void MeasureMoves(Figures& bare, Figures& hooked)
 
 // Wheel events cost microseconds: each call is timed by itself. Turns
 // alternate so that stepping never sticks at an end of the range.
+// This thread stands in for the hook thread: after each call it makes the
+// step the hook left, as the hook thread's loop does, outside the timing.
 Figures MeasureWheel()
 {
     MSLLHOOKSTRUCT up, down;
@@ -84,8 +87,26 @@ Figures MeasureWheel()
         const LONGLONG start = Now();
         SN_MouseHookProc(HC_ACTION, WM_MOUSEWHEEL, (i & 1) ? lDown : lUp);
         samples.push_back((Now() - start) / g_ticksPerMicrosecond);
+        RunPendingWheelSteps();
     }
     return Summarise(samples);
+}
+
+// Calls the hook with a qualifying notch every 10 ms until it steps: by then
+// the hook thread has taken in the changed options.
+bool WaitUntilStepping(const SimulatedDevice& device)
+{
+    MSLLHOOKSTRUCT up;
+    const LPARAM lUp = Event(up, 120);
+    const long before = device.WriteCount();
+    for (int i = 0; i < 1000; ++i) {
+        SN_MouseHookProc(HC_ACTION, WM_MOUSEWHEEL, lUp);
+        RunPendingWheelSteps();
+        if (device.WriteCount() != before)
+            return true;
+        Sleep(10);
+    }
+    return false;
 }
 
 void ClearStore()
@@ -113,32 +134,42 @@ int main()
     device.Reset(32767 | (32767u << 16));
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     PrepareSystemMixer();
+    CloseHandle(CreateThread(nullptr, 0, HookThreadProc, nullptr, 0, nullptr));
+    for (int i = 0; i < 1000 && !InstalledMouseHook(); ++i)
+        Sleep(10);
 
     Figures bare, move;
     MeasureMoves(bare, move);
 
     // Empty store: Ctrl and Alt are demanded, and none is held here.
     const Figures unqualified = MeasureWheel();
-    const long writesBefore = device.WriteCount();
 
     // All three hotkey options off: holding nothing is the combination, so
     // every event steps without a key being held.
     g_core.SetOptionBOOL(L"HotkeyControl", 0);
     g_core.SetOptionBOOL(L"HotkeyAlt", 0);
     g_core.SetOptionBOOL(L"HotkeyShift", 0);
+    if (!WaitUntilStepping(device)) {
+        std::fprintf(stderr, "hook_bench: the hook thread never took the changed options in\n");
+        return 1;
+    }
+    const long writesBefore = device.WriteCount();
     const Figures stepping = MeasureWheel();
-    const long steps = (device.WriteCount() - writesBefore) / 2;
+    const long steps = device.WriteCount() - writesBefore;
     ClearStore();
+    const double ratio = stepping.median / unqualified.median;
 
     std::printf("SN_MouseHookProc under Wine (microseconds per call)\n");
     std::printf("%-36s %10s %10s %8s\n", "case", "median", "p99", "ratio");
     std::printf("%-36s %10.4f %10.4f %8s\n", "bare CallNextHookEx, mouse move", bare.median, bare.p99, "1.000");
     std::printf("%-36s %10.4f %10.4f %8.3f\n", "hook, mouse move", move.median, move.p99, move.median / bare.median);
     std::printf("%-36s %10.2f %10.2f %8s\n", "hook, wheel without combination", unqualified.median, unqualified.p99, "-");
-    std::printf("%-36s %10.2f %10.2f %8s\n", "hook, wheel stepping the device", stepping.median, stepping.p99, "-");
+    std::printf("%-36s %10.2f %10.2f %8s\n", "hook, wheel that steps", stepping.median, stepping.p99, "-");
     std::printf("moves timed in %d batches of %d calls; wheel events one by one, %d each; %ld of %d steps reached the device\n",
                 kMoveBatches, kCallsPerBatch, kWheelCalls, steps, kWheelCalls);
-    std::printf("targets: move ratio <= 1.05 (%s), stepping p99 < 1000 us (%s)\n",
-                move.median / bare.median <= 1.05 ? "met" : "missed", stepping.p99 < 1000.0 ? "met" : "missed");
+    std::printf("qualifying-to-plain wheel ratio (medians): %.3f\n", ratio);
+    std::printf("targets: move ratio <= 1.05 (%s), stepping p99 < 1000 us (%s), qualifying-to-plain <= 1.5 (%s)\n",
+                move.median / bare.median <= 1.05 ? "met" : "missed", stepping.p99 < 1000.0 ? "met" : "missed",
+                ratio <= 1.5 ? "met" : "missed");
     return steps == kWheelCalls ? 0 : 1;
 }
