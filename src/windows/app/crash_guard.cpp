@@ -1,5 +1,7 @@
 #include "windows/app/crash_guard.h"
 
+#include "windows/input/hook_thread.h"
+
 // mingw-w64's g++ has no __try/__except, so the guard is the top-level
 // exception filter, answering only for the guarded thread. It is reached once
 // no frame on that thread has handled the exception, which is what an
@@ -20,6 +22,10 @@ LONG WINAPI GuardFilter(EXCEPTION_POINTERS* lpExceptionInfo)
     // runs must not loop back into the handler.
     if (InterlockedExchange(&s_crashing, 1) != 0)
         TerminateProcess(GetCurrentProcess(), 0);
+    // The hook thread runs outside the guard: stop it before the report, so
+    // no wheel event steps in the damaged process. This thread's timers stop
+    // because the report waits without dispatching.
+    StopWheelHook();
     s_onCrash(lpExceptionInfo);
     ExitProcess(0);
 }

@@ -19,6 +19,8 @@ namespace {
 // the tests read some of it from elsewhere, hence the atomics.
 std::atomic<HHOOK> s_hook{nullptr};
 std::atomic<HWND> s_window{nullptr};
+std::atomic<DWORD> s_threadId{0};
+std::atomic<bool> s_stopped{false};
 std::atomic<HookInstaller> s_installer{&SetWindowsHookExW};
 WNDPROC s_staticProc = nullptr;
 
@@ -88,6 +90,8 @@ WheelStep DecideStep(unsigned options, uint16_t delta)
 
 void InstallHook()
 {
+    if (s_stopped)
+        return;
     HWND window = s_window.load();
     // The old hook goes first: two hooks would step twice for every event.
     if (HHOOK old = s_hook.exchange(nullptr))
@@ -239,6 +243,15 @@ void RunPendingWheelSteps()
     }
 }
 
+void StopWheelHook()
+{
+    s_stopped = true;
+    if (HHOOK hook = s_hook.exchange(nullptr))
+        UnhookWindowsHookEx(hook);
+    if (const DWORD thread = s_threadId.load())
+        PostThreadMessageW(thread, WM_QUIT, 0, 0);
+}
+
 HHOOK InstalledMouseHook()
 {
     return s_hook.load();
@@ -252,6 +265,7 @@ void SetHookInstaller(HookInstaller installer)
 DWORD WINAPI HookThreadProc(LPVOID)
 {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+    s_threadId = GetCurrentThreadId();
     // Find the output device now, so that the first wheel step does not pay for it.
     PrepareSystemMixer();
     StoreWatch watch;

@@ -21,6 +21,10 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK SN_MouseHookProc(int nCode, WP
 // hook procedure itself (a benchmark) calls it the same way.
 void RunPendingWheelSteps();
 
+// Takes the hook away and ends the hook thread, from any thread: after a
+// crash no wheel event may step in the damaged process.
+void StopWheelHook();
+
 // The hook in force, or null while there is none.
 HHOOK InstalledMouseHook();
 

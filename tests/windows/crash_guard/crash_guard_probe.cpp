@@ -1,12 +1,16 @@
 // Crashes on purpose under the crash guard, in the place its first argument
 // names, and writes what the crash handler was given to the file named by the
-// second: "<exception code in hex> <1 when on the guarded thread>".
+// second: "<exception code in hex> <1 when on the guarded thread> <1 while the
+// wheel hook is still installed>", and once the crash handler has returned,
+// " <timer ticks that ran after the fault>" behind it. The dialog modes run
+// the wheel hook thread and a 10 ms timer, as the program does.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "windows/app/crash_guard.h"
+#include "windows/input/hook_thread.h"
 #include "windows/outside/components.h"
 
 namespace {
@@ -15,20 +19,29 @@ constexpr DWORD kProbeCode = 0xE0C0FFEE;
 const char* s_mode = "";
 const char* s_recordPath = "";
 DWORD s_guardedThread = 0;
+volatile LONG s_faulted = 0;
+volatile LONG s_ticksAfterFault = 0;
 
 void Raise()
 {
+    s_faulted = 1;
     RaiseException(kProbeCode, 0, 0, nullptr);
 }
 
 void RecordAndHandOver(EXCEPTION_POINTERS* info)
 {
+    char line[64];
+    std::snprintf(line, sizeof(line), "%lx %d %d", info->ExceptionRecord->ExceptionCode,
+                  GetCurrentThreadId() == s_guardedThread ? 1 : 0, InstalledMouseHook() != nullptr ? 1 : 0);
     if (FILE* record = std::fopen(s_recordPath, "w")) {
-        std::fprintf(record, "%lx %d", info->ExceptionRecord->ExceptionCode,
-                     GetCurrentThreadId() == s_guardedThread ? 1 : 0);
+        std::fputs(line, record);
         std::fclose(record);
     }
     g_core.UnhandledException(info);
+    if (FILE* record = std::fopen(s_recordPath, "w")) {
+        std::fprintf(record, "%s %ld", line, s_ticksAfterFault);
+        std::fclose(record);
+    }
 }
 
 INT_PTR CALLBACK ProbeDlgProc(HWND dialog, UINT message, WPARAM, LPARAM)
@@ -37,11 +50,15 @@ INT_PTR CALLBACK ProbeDlgProc(HWND dialog, UINT message, WPARAM, LPARAM)
     case WM_INITDIALOG:
         if (std::strcmp(s_mode, "initdialog") == 0)
             Raise();
-        SetTimer(dialog, 1, 50, nullptr);
+        SetTimer(dialog, 1, 10, nullptr);
         return TRUE;
     case WM_TIMER:
-        if (std::strcmp(s_mode, "timer") == 0)
+        if (s_faulted)
+            InterlockedIncrement(&s_ticksAfterFault);
+        if (std::strcmp(s_mode, "timer") == 0) {
+            s_faulted = 1;
             *static_cast<volatile int*>(nullptr) = 1; // an access violation inside the modal loop
+        }
         if (std::strcmp(s_mode, "command") == 0)
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         return TRUE;
@@ -81,8 +98,12 @@ int Body(void*)
         WaitForSingleObject(thread, 30000);
         return 0;
     }
-    if (std::strcmp(s_mode, "none") != 0)
+    if (std::strcmp(s_mode, "none") != 0) {
+        CloseHandle(CreateThread(nullptr, 0, HookThreadProc, nullptr, 0, nullptr));
+        for (int i = 0; i < 1000 && !InstalledMouseHook(); ++i)
+            Sleep(10);
         ShowProbeDialog();
+    }
     return 0;
 }
 

@@ -1,6 +1,8 @@
 // The crash guard in a real crash: the probe process raises an exception in
 // one place after another; the guard must hand each one on the main thread to
-// the crash handler and end the process with exit code 0.
+// the crash handler and end the process with exit code 0, with the wheel hook
+// taken away before the report and no timer of the crashed thread running
+// while it is shown.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,9 @@ namespace {
 
 constexpr DWORD kProbeCode = 0xE0C0FFEE;
 constexpr DWORD kDeadlineMs = 60000;
+// How long the crash message stays up before it is answered: long enough for
+// a 10 ms timer to tick many times, were anything still dispatching it.
+constexpr DWORD kReportShownMs = 300;
 
 std::wstring TestFolder()
 {
@@ -75,15 +80,18 @@ ProbeResult RunProbe(const char* mode)
         return {~0u, ""};
     }
     const DWORD start = GetTickCount();
+    DWORD reportSeen = 0;
     ProcessWindows windows{process.dwProcessId};
-    while (WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
+    while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
         if (GetTickCount() - start > kDeadlineMs) {
             TerminateProcess(process.hProcess, 1);
             WaitForSingleObject(process.hProcess, 5000);
             ADD_FAILURE() << mode << ": probe did not end within the deadline";
             break;
         }
-        if (!ReadRecord(record).empty())
+        if (!reportSeen && !ReadRecord(record).empty())
+            reportSeen = GetTickCount();
+        if (reportSeen && GetTickCount() - reportSeen >= kReportShownMs)
             EnumWindows(DismissWindow, reinterpret_cast<LPARAM>(&windows));
     }
     ProbeResult result{0, ReadRecord(record)};
@@ -100,10 +108,10 @@ TEST(CrashGuard, HandsMainThreadExceptionsToTheCrashHandlerAndExitsWithZero)
         const char* record;
     };
     const Case cases[] = {
-        {"body", "e0c0ffee 1"},       // straight in the guarded body
-        {"initdialog", "e0c0ffee 1"}, // in a dialog procedure during dialog creation
-        {"timer", "c0000005 1"},      // an access violation in a timer tick of the modal loop
-        {"command", "e0c0ffee 1"},    // in a posted command dispatched by the modal loop
+        {"body", "e0c0ffee 1 0 0"},       // straight in the guarded body
+        {"initdialog", "e0c0ffee 1 0 0"}, // in a dialog procedure during dialog creation
+        {"timer", "c0000005 1 0 0"},      // an access violation in a timer tick of the modal loop
+        {"command", "e0c0ffee 1 0 0"},    // in a posted command dispatched by the modal loop
     };
     for (const Case& c : cases) {
         ProbeResult result = RunProbe(c.mode);

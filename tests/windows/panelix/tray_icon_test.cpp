@@ -190,3 +190,68 @@ TEST(TrayIcon, ReleasesItsWindowAndSurvivesMisuse)
     tray.Delete();
     EXPECT_EQ(CountThreadWindows(), before);
 }
+
+namespace {
+
+// The shell refuses the next so many calls, then works again: the
+// notification area at logon, still starting while the taskbar is up.
+int g_refusals = 0;
+BOOL WINAPI RefusingNotify(DWORD message, PNOTIFYICONDATAW data)
+{
+    if (g_refusals > 0) {
+        --g_refusals;
+        return FALSE;
+    }
+    return Shell_NotifyIconW(message, data);
+}
+
+// Every top-level window of this process but the tests' own stand-ins.
+void CloseEveryOtherTopLevelWindow()
+{
+    EnumWindows(
+        [](HWND window, LPARAM) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t className[64] = {};
+            GetClassNameW(window, className, 64);
+            if (process == GetCurrentProcessId() && lstrcmpiW(className, L"Static") != 0) {
+                SendMessageW(window, WM_CLOSE, 0, 0);
+            }
+            return TRUE;
+        },
+        0);
+}
+
+} // namespace
+
+// A failed add is tried again on a timer, with no "TaskbarCreated" to prompt it.
+TEST(TrayIcon, FailedAddIsTriedAgain)
+{
+    OwnerWindow owner;
+    PNX_SYSTRAYICON tray;
+    ASSERT_TRUE(tray.Init(owner, AppIcon(), L"Sonaro", 3, kIconMessage));
+    g_refusals = 2; // NIM_ADD and the NIM_MODIFY after it
+    PNX_SetShellNotify(RefusingNotify);
+    EXPECT_FALSE(tray.Show());
+    EXPECT_FALSE(IconExists(owner, 3));
+    EXPECT_TRUE(PumpUntil([&] { return IconExists(owner, 3); })) << "the add was never tried again";
+    PNX_SetShellNotify(nullptr);
+    EXPECT_TRUE(tray.ShowBallonTip(L"Volume:  42%", L"Sonaro", 0, NIIF_INFO));
+    EXPECT_TRUE(tray.Delete());
+}
+
+// A close request to every top-level window leaves the icon's listener, so a
+// new taskbar still gets the icon back.
+TEST(TrayIcon, ListenerSurvivesACloseRequestToEveryWindow)
+{
+    OwnerWindow owner;
+    PNX_SYSTRAYICON tray;
+    ASSERT_TRUE(tray.Init(owner, AppIcon(), L"Sonaro", 4, kIconMessage));
+    ASSERT_TRUE(tray.Show());
+    CloseEveryOtherTopLevelWindow();
+
+    RemoveBehindItsBack(owner, 4);
+    AnnounceNewTaskbar();
+    EXPECT_TRUE(IconExists(owner, 4)) << "the icon did not come back";
+    EXPECT_TRUE(tray.Delete());
+}

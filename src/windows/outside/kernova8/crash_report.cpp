@@ -173,6 +173,34 @@ DWORD WriteMinidump(const wchar_t* basePath, ExceptionCopy* exception)
     return 0;
 }
 
+struct CrashMessage {
+    const wchar_t* text;
+    const wchar_t* title;
+};
+
+DWORD WINAPI CrashMessageThread(LPVOID parameter)
+{
+    const CrashMessage* message = static_cast<const CrashMessage*>(parameter);
+    MessageBoxW(nullptr, message->text, message->title, MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
+    return 0;
+}
+
+// A message box runs a modal loop, and on the crashed thread that loop would
+// go on delivering the program's timers and posted messages to a damaged
+// process. So the box runs on a fresh thread, and the crashed one waits for
+// it without dispatching anything.
+void ShowCrashMessage(const wchar_t* text, const wchar_t* title)
+{
+    CrashMessage message{text, title};
+    HANDLE thread = CreateThread(nullptr, 0, CrashMessageThread, &message, 0, nullptr);
+    if (!thread) {
+        CrashMessageThread(&message); // no thread to be had: the box here is better than none
+        return;
+    }
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+
 void DescribeException(TextBuffer* report, const ExceptionCopy& exception)
 {
     if (!exception.hasRecord) {
@@ -258,6 +286,6 @@ long KRN_EXECORE::UnhandledException(EXCEPTION_POINTERS* exceptionInfo)
     else
         StringCchPrintfW(message, ARRAYSIZE(message),
                          L"%ls stopped because of an error.\n\nA report of the error could not be saved.", name);
-    MessageBoxW(nullptr, message, m_fullName, MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
+    ShowCrashMessage(message, m_fullName);
     return EXCEPTION_EXECUTE_HANDLER;
 }

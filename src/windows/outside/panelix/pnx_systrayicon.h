@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #ifdef PANELIX_BUILD
 #define PNX_API __declspec(dllexport)
@@ -25,8 +26,10 @@ public:
     int Delete();
 
 private:
-    // Adds the icon to the notification area, or refreshes it when the shell still has it.
+    // Adds the icon to the notification area, or refreshes it when the shell
+    // still has it. On failure the listener tries again on a timer.
     int AddIcon();
+    void OnRetryTimer();
     static LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND m_owner;
@@ -34,9 +37,15 @@ private:
     unsigned m_id;
     unsigned m_callbackMessage;
     int m_shown;     // Show was called and Delete not since: the icon belongs on the taskbar
-    HWND m_listener; // hidden top-level window that hears "TaskbarCreated"
+    HWND m_listener; // hidden top-level window that hears "TaskbarCreated" and keeps the retry timer
+    unsigned m_retries; // failed adds since the last success
     wchar_t m_tip[128];
 };
+
+// How the icon talks to the shell: Shell_NotifyIconW unless a test puts a
+// failing one in place; null puts Shell_NotifyIconW back.
+using PNX_ShellNotifyFn = BOOL(WINAPI*)(DWORD message, PNOTIFYICONDATAW data);
+PNX_API void PNX_SetShellNotify(PNX_ShellNotifyFn notify);
 
 PNX_API int PNX_ShowInfo(HWND owner, const wchar_t* headline, const wchar_t* text, const wchar_t* title);
 PNX_API int PNX_ShowWarning(HWND owner, const wchar_t* headline, const wchar_t* text, const wchar_t* title);

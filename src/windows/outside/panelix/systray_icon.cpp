@@ -10,6 +10,16 @@ namespace {
 
 const wchar_t kListenerClass[] = L"Panelix.TrayListener";
 
+// At logon the notification area often times out while the taskbar already
+// exists, and no "TaskbarCreated" follows: a failed add is tried again every
+// 2 s for a minute, then every 30 s until it succeeds.
+constexpr UINT_PTR kRetryTimer = 1;
+constexpr UINT kRetryFastMs = 2000;
+constexpr unsigned kRetryFastCount = 30;
+constexpr UINT kRetrySlowMs = 30000;
+
+PNX_ShellNotifyFn g_notify = &Shell_NotifyIconW;
+
 // Explorer broadcasts this to every top-level window once a new taskbar is up;
 // every icon shown before then is gone.
 UINT TaskbarCreatedMessage()
@@ -46,7 +56,7 @@ NOTIFYICONDATAW IconData(HWND owner, unsigned id)
 
 PNX_SYSTRAYICON::PNX_SYSTRAYICON()
     : m_owner(nullptr), m_icon(nullptr), m_id(0), m_callbackMessage(0), m_shown(0),
-      m_listener(nullptr), m_tip{}
+      m_listener(nullptr), m_retries(0), m_tip{}
 {
 }
 
@@ -106,10 +116,32 @@ int PNX_SYSTRAYICON::AddIcon()
     data.uCallbackMessage = m_callbackMessage;
     data.hIcon = m_icon;
     CopyText(data.szTip, m_tip);
-    if (Shell_NotifyIconW(NIM_ADD, &data)) {
+    if (g_notify(NIM_ADD, &data) || g_notify(NIM_MODIFY, &data)) {
+        m_retries = 0;
+        if (m_listener) {
+            KillTimer(m_listener, kRetryTimer);
+        }
         return 1;
     }
-    return Shell_NotifyIconW(NIM_MODIFY, &data) ? 1 : 0;
+    if (m_listener && m_retries == 0) {
+        SetTimer(m_listener, kRetryTimer, kRetryFastMs, nullptr);
+    }
+    return 0;
+}
+
+void PNX_SYSTRAYICON::OnRetryTimer()
+{
+    if (!m_shown) {
+        KillTimer(m_listener, kRetryTimer);
+        return;
+    }
+    ++m_retries;
+    if (AddIcon()) {
+        return;
+    }
+    if (m_retries == kRetryFastCount) {
+        SetTimer(m_listener, kRetryTimer, kRetrySlowMs, nullptr); // replaces the fast one
+    }
 }
 
 int PNX_SYSTRAYICON::ShowBallonTip(const wchar_t* text, const wchar_t* title, unsigned timeoutMs,
@@ -124,14 +156,14 @@ int PNX_SYSTRAYICON::ShowBallonTip(const wchar_t* text, const wchar_t* title, un
     // balloon on screen, so that the new one replaces it rather than being
     // dropped behind it.
     data.uFlags = NIF_INFO | NIF_REALTIME;
-    Shell_NotifyIconW(NIM_MODIFY, &data);
+    g_notify(NIM_MODIFY, &data);
 
     CopyText(data.szInfo, text);
     CopyText(data.szInfoTitle, title);
     data.uTimeout = timeoutMs;
     // One balloon per volume change: never a sound with it.
     data.dwInfoFlags = infoFlags | NIIF_NOSOUND;
-    return Shell_NotifyIconW(NIM_MODIFY, &data) ? 1 : 0;
+    return g_notify(NIM_MODIFY, &data) ? 1 : 0;
 }
 
 int PNX_SYSTRAYICON::Delete()
@@ -139,8 +171,9 @@ int PNX_SYSTRAYICON::Delete()
     int removed = 0;
     if (m_shown) {
         NOTIFYICONDATAW data = IconData(m_owner, m_id);
-        removed = Shell_NotifyIconW(NIM_DELETE, &data) ? 1 : 0;
+        removed = g_notify(NIM_DELETE, &data) ? 1 : 0;
         m_shown = 0;
+        m_retries = 0;
     }
     if (m_listener) {
         DestroyWindow(m_listener);
@@ -161,5 +194,26 @@ LRESULT CALLBACK PNX_SYSTRAYICON::ListenerProc(HWND window, UINT message, WPARAM
         }
         return 0;
     }
+    switch (message) {
+    case WM_TIMER:
+        if (wParam == kRetryTimer) {
+            if (auto* icon = reinterpret_cast<PNX_SYSTRAYICON*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
+                icon->OnRetryTimer();
+            }
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        // A close request to every top-level window must not take the icon's
+        // ear for "TaskbarCreated" away; the icon destroys it in Delete.
+        return 0;
+    default:
+        break;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void PNX_SetShellNotify(PNX_ShellNotifyFn notify)
+{
+    g_notify = notify ? notify : &Shell_NotifyIconW;
 }
