@@ -6,7 +6,7 @@ NATIVE_BUILD := build/native
 LINUX_BUILD := build/linux
 BENCH := tools/winebench.sh
 
-.PHONY: all setup windows native linux test test-native test-windows run dist bench clean
+.PHONY: all setup windows native linux test test-native test-windows run dist bench soak clean
 
 all: windows native linux
 
@@ -47,6 +47,14 @@ dist: windows
 
 bench: windows
 	$(BENCH) $(WIN_BUILD) tools/bench.sh $(WIN_BUILD)
+
+# Ten minutes of random wheel notches and outside level changes against the
+# real program; prints its handles, GDI objects and private memory at start
+# and end. Not part of `make test`. SOAK_SECONDS=60 for a shorter run.
+SOAK_SECONDS ?= 600
+soak: windows
+	cmake --build $(WIN_BUILD) --target sonaro_soak
+	$(BENCH) $(WIN_BUILD) sh -c 'cd $(WIN_BUILD)/tests && WINEDLLOVERRIDES=winmm=n wine sonaro_soak.exe $(SOAK_SECONDS) 2>/dev/null'
 
 clean:
 	rm -rf build

@@ -35,6 +35,7 @@ public:
     // Waits for the end; ~0 when it did not come in time.
     DWORD WaitForExit(DWORD timeoutMs = kPatienceMs);
     DWORD Id() const { return m_info.dwProcessId; }
+    HANDLE Handle() const { return m_info.hProcess; }
 
     // The main window (the splash), the trailer window, and the first
     // visible dialog whose title is the given text.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/volume/volume_control.h"
+#include "support/process_counts.h"
 #include "support/simulated_device.h"
 #include "support/test_app.h"
 #include "windows/outside/components.h"
@@ -356,12 +357,17 @@ TEST_F(HookWheel, SilentlyRemovedHookIsNoticedAndReplaced)
 TEST_F(HookWheel, BurstsKeepTheHookAndLeakNothing)
 {
     const HHOOK hook = InstalledMouseHook();
-    // Warm up whatever the first events allocate for good.
+    // Warm up whatever the first events allocate for good. Wine keeps a
+    // handle in this process for every Unix program it starts: what one
+    // xdotool start costs is measured here and allowed for below.
     ExpectOneStepPerNotch();
-    const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    DWORD handlesBefore = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handlesBefore);
+    TurnWheelThroughX(2, true);
+    SyncWithHookThread();
+    const DWORD beforeLaunch = ReadProcessCounts(GetCurrentProcess()).handles;
+    TurnWheelThroughX(2, true);
+    SyncWithHookThread();
+    const ProcessCounts before = ReadProcessCounts(GetCurrentProcess());
+    const DWORD launchCost = before.handles - beforeLaunch;
 
     // Up and down by turns from the middle: a lost or doubled step moves the
     // end level by a whole step, which the ends of the range cannot hide.
@@ -381,11 +387,11 @@ TEST_F(HookWheel, BurstsKeepTheHookAndLeakNothing)
         StepVolume(!(i & 1));
     EXPECT_EQ(reached, m_device.Pair());
 
-    DWORD handlesAfter = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
-    EXPECT_EQ(handlesAfter, handlesBefore);
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
+    const ProcessCounts after = ReadProcessCounts(GetCurrentProcess());
+    EXPECT_EQ(after.handles, before.handles + launchCost) << launchCost << " for starting xdotool";
+    EXPECT_EQ(after.gdiObjects, before.gdiObjects);
+    EXPECT_EQ(after.userObjects, before.userObjects);
+    EXPECT_GT(before.handles, 0u) << "no handle count to compare";
 }
 
 // Runs last: a close request reaches every top-level window, the null window
