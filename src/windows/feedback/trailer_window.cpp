@@ -17,14 +17,31 @@ namespace {
 
 constexpr COLORREF kTrailerBackground = RGB(60, 100, 153);
 constexpr COLORREF kTrailerText = RGB(255, 255, 255);
+// Pixels at 96 dpi; scaled to the screen's dpi.
 constexpr int kRightMargin = 10;
 constexpr int kBottomMargin = 40;
+constexpr int kBaseDpi = 96;
 constexpr DWORD kFadeOutMs = 100;
 constexpr int kLabelChars = 256;
 
 // Colour messages come with every repaint, so they all hand out this one
 // brush; it lives as long as the (single) trailer window.
 UniqueBrush g_trailerBrush;
+
+// The program is dpi aware, so the system no longer scales its pixels: the
+// dpi of the window's screen (per monitor where the system knows it).
+int ScaleForDpi(HWND window, int pixelsAtBaseDpi)
+{
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    int dpi = getDpiForWindow ? static_cast<int>(getDpiForWindow(window)) : 0;
+    if (dpi <= 0) {
+        UniqueScreenDc screen(GetDC(nullptr));
+        dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSX) : kBaseDpi;
+    }
+    return MulDiv(pixelsAtBaseDpi, dpi, kBaseDpi);
+}
 
 void PlaceAtBottomRight(HWND self)
 {
@@ -35,8 +52,8 @@ void PlaceAtBottomRight(HWND self)
     GetWindowRect(GetDesktopWindow(), &rcDesktop);
     const int width = rcWindow.right - rcWindow.left;
     const int height = rcWindow.bottom - rcWindow.top;
-    SetWindowPos(self, HWND_TOPMOST, rcDesktop.right - width - kRightMargin,
-                 rcDesktop.bottom - height - kBottomMargin, 0, 0, SWP_NOSIZE);
+    SetWindowPos(self, HWND_TOPMOST, rcDesktop.right - width - ScaleForDpi(self, kRightMargin),
+                 rcDesktop.bottom - height - ScaleForDpi(self, kBottomMargin), 0, 0, SWP_NOSIZE);
 }
 
 INT_PTR OnInitDialog(HWND self)

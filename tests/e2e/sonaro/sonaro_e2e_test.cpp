@@ -217,3 +217,48 @@ TEST_F(SonaroE2E, InfoDialogShowsTheCoreVersionAndClosesOnEscape)
 }
 
 } // namespace
+
+namespace {
+
+// The manifest asks for per-monitor awareness (v2, system awareness where the
+// system knows no better): the system then scales nothing of the program's
+// into a blurred bitmap, at any scale on any screen. Wine never scales a
+// program's windows and calls every one per-monitor aware, so the manifest
+// itself is read from the staged program as well. The calls are newer than
+// the systems the build targets, hence the look-ups.
+TEST_F(SonaroE2E, DeclaresPerMonitorDpiAwareness)
+{
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring exe(path);
+    exe = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"e2e_stage\\Sonaro.exe";
+    HMODULE image = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(image, nullptr);
+    HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
+    ASSERT_NE(found, nullptr);
+    const char* text = static_cast<const char*>(LockResource(LoadResource(image, found)));
+    const std::string manifest(text, SizeofResource(image, found));
+    FreeLibrary(image);
+    EXPECT_NE(manifest.find(">PerMonitorV2, System</dpiAwareness>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos) << manifest;
+
+    using Context = HANDLE;
+    using WindowContextFn = Context(WINAPI*)(HWND);
+    using AwarenessFn = int(WINAPI*)(Context);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    const auto windowContext = reinterpret_cast<WindowContextFn>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
+    const auto awareness = reinterpret_cast<AwarenessFn>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    ASSERT_TRUE(windowContext && awareness);
+    constexpr int kPerMonitorAware = 2; // DPI_AWARENESS_PER_MONITOR_AWARE
+
+    SonaroProcess sonaro;
+    StartAndWaitForSplash(sonaro);
+    for (HWND window : {sonaro.MainWindow(), sonaro.TrailerWindow()}) {
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(awareness(windowContext(window)), kPerMonitorAware);
+    }
+}
+
+} // namespace
