@@ -19,11 +19,13 @@ namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(30);
 
-// Dismisses the message boxes the handler shows on `threadId`, as a user
-// pressing OK would, and remembers their titles and texts.
+// Dismisses the message boxes the handler shows anywhere in this process, as
+// a user pressing OK would, and remembers their titles and texts and whether
+// they ran on `crashedThread`: a box there would run a modal loop on the
+// crashed thread.
 class MessageBoxCloser {
 public:
-    explicit MessageBoxCloser(DWORD threadId) : m_threadId(threadId), m_thread([this] { Run(); }) {}
+    explicit MessageBoxCloser(DWORD crashedThread) : m_crashedThread(crashedThread), m_thread([this] { Run(); }) {}
     ~MessageBoxCloser() { Stop(); }
     MessageBoxCloser(const MessageBoxCloser&) = delete;
     MessageBoxCloser& operator=(const MessageBoxCloser&) = delete;
@@ -31,6 +33,7 @@ public:
     struct Seen {
         std::wstring title;
         std::wstring text;
+        bool onCrashedThread;
     };
     // Call after the handler has returned: the boxes it showed.
     std::vector<Seen> Stop()
@@ -44,7 +47,11 @@ public:
 private:
     static BOOL CALLBACK FindVisible(HWND window, LPARAM found)
     {
-        if (!IsWindowVisible(window))
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t className[16] = {};
+        GetClassNameW(window, className, 16);
+        if (process != GetCurrentProcessId() || !IsWindowVisible(window) || lstrcmpW(className, L"#32770") != 0)
             return TRUE;
         *reinterpret_cast<HWND*>(found) = window;
         return FALSE;
@@ -54,9 +61,10 @@ private:
     {
         while (!m_stop) {
             HWND box = nullptr;
-            EnumThreadWindows(m_threadId, FindVisible, reinterpret_cast<LPARAM>(&box));
+            EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&box));
             if (box) {
                 Seen seen;
+                seen.onCrashedThread = GetWindowThreadProcessId(box, nullptr) == m_crashedThread;
                 wchar_t text[1024] = L"";
                 GetWindowTextW(box, text, 1024);
                 seen.title = text;
@@ -73,7 +81,7 @@ private:
         }
     }
 
-    DWORD m_threadId;
+    DWORD m_crashedThread;
     std::atomic<bool> m_stop{false};
     std::vector<Seen> m_seen;
     std::thread m_thread;
@@ -145,10 +153,12 @@ protected:
 
 namespace {
 
-// A message to the user that says where the report went, under the full name.
+// A message to the user that says where the report went, under the full name,
+// shown from a thread other than the crashed one.
 void ExpectOneMessagePointingAt(const std::vector<MessageBoxCloser::Seen>& seen, const fs::path& folder)
 {
     ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].onCrashedThread) << "the message runs a modal loop on the crashed thread";
     EXPECT_EQ(seen[0].title, coretest::kFullName);
     EXPECT_NE(seen[0].text.find(L"Sonaro stopped because of an error."), std::wstring::npos);
     EXPECT_NE(seen[0].text.find(folder.wstring()), std::wstring::npos);
