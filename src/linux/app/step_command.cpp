@@ -33,8 +33,8 @@ Handover HandToRunningCopy(bool up)
     const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return Handover::Done;
-    const QDBusError::ErrorType error = QDBusError(reply).type();
-    if (error == QDBusError::ServiceUnknown || error == QDBusError::NameHasNoOwner)
+    // The bus answers a call to a name nobody owns with ServiceUnknown.
+    if (QDBusError(reply).type() == QDBusError::ServiceUnknown)
         return Handover::NoCopy;
     // A copy that does not answer may still make the step later: making it
     // here too could step twice.
