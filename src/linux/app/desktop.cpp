@@ -19,6 +19,7 @@
 #include "linux/resources/sonaro_icon.h"
 #include "linux/settings/language_choice.h"
 #include "linux/settings/settings_dialog.h"
+#include "linux/volume/pulse_mixer.h"
 
 namespace {
 
@@ -47,17 +48,28 @@ void ProbeOptionStore()
     WriteOptionBOOL(opt::kIsTrue, 1);
     if (ReadOptionBOOL(opt::kIsTrue, 0) != 0)
         return;
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(identity::kFullName), UiText(text::kStoreHeadline));
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(app::kFullName), UiText(text::kStoreHeadline));
     box.setInformativeText(UiText(text::kStoreText));
     box.exec();
+}
+
+// How long the start may wait for the sound server's first answer, so that
+// the level the monitor starts from is the real one, not the 0 of "unknown".
+constexpr int kFirstLevelWaitMs = 1000;
+
+// On the mixer's thread: the level may have changed. The monitor runs on
+// the thread that owns the windows.
+void OnMixerChange(void*)
+{
+    QMetaObject::invokeMethod(qApp, [] { CheckVolumeChange(); }, Qt::QueuedConnection);
 }
 
 } // namespace
 
 void StartDesktop(bool firstRun)
 {
-    QApplication::setApplicationName(QString::fromUtf8(identity::kName));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(identity::kName));
+    QApplication::setApplicationName(QString::fromUtf8(app::kName));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(app::kName));
     QApplication::setWindowIcon(SonaroIcon());
     // Sonaro lives in the tray: closing its last dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -76,7 +88,11 @@ void StartDesktop(bool firstRun)
     targets.trailer = new TrailerWindow();
     targets.notifier = new Notifier();
     targets.afterChange = [] { s_tray->RefreshMenuLevel(); };
+    WaitForPulseSink(kFirstLevelWaitMs);
     StartVolumeMonitor(targets);
+    // The server tells every change: nothing needs to wake up while the
+    // volume stays where it is.
+    SetPulseChangeHandler(OnMixerChange, nullptr);
 
     if (firstRun)
         RunModal<SettingsDialog>();

@@ -46,7 +46,7 @@ InfoDialog::InfoDialog(QWidget* owner)
     auto* icon = new QLabel;
     icon->setPixmap(SonaroIcon().pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
-    auto* name = new QLabel(QString::fromUtf8(identity::kFullName));
+    auto* name = new QLabel(QString::fromUtf8(app::kFullName));
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
@@ -56,8 +56,8 @@ InfoDialog::InfoDialog(QWidget* owner)
     lines->addWidget(name);
     lines->addWidget(new QLabel(QString::fromUtf8(FullVersionText())));
     lines->addSpacing(8);
-    lines->addWidget(new QLabel(QString::fromUtf8(identity::kCopyrightLine)));
-    lines->addWidget(new QLabel(QString::fromUtf8(identity::kRightsLine)));
+    lines->addWidget(new QLabel(QString::fromUtf8(app::kCopyrightLine)));
+    lines->addWidget(new QLabel(QString::fromUtf8(app::kRightsLine)));
     lines->addSpacing(8);
     const QString website = QString::fromWCharArray(text::kWebsiteUrl);
     lines->addWidget(LinkLabel(website, website));

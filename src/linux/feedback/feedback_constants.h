@@ -35,7 +35,6 @@ inline constexpr int kTrailerFadeInMs = 50;
 inline constexpr int kTrailerFadeOutMs = 100;
 inline constexpr unsigned kShowTrailerMsDefault = 1000;
 
-inline constexpr int kMonitorPeriodMs = 100;
 inline constexpr int kNotificationBarCells = 50;
 inline constexpr int kMenuBarCells = 28;
 

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <QTimer>
-
 #include "core/settings/option_names.h"
 #include "core/settings/options.h"
 #include "core/texts/texts.h"
@@ -25,9 +23,6 @@ void StartVolumeMonitor(const MonitorTargets& targets)
 {
     s_targets = targets;
     s_lastSeenLevel = GetVolumePercent();
-    auto* tick = new QTimer();
-    QObject::connect(tick, &QTimer::timeout, [] { CheckVolumeChange(); });
-    tick->start(feedback::kMonitorPeriodMs);
 }
 
 void CheckVolumeChange()

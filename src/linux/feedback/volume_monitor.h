@@ -1,6 +1,7 @@
-// The volume-change monitor: every tick it compares the level with the last
-// one seen and announces a change, whoever made it, with the popup (unless
-// "ShowTrailerWnd" is off) and a notification.
+// The volume-change monitor: at every tick it compares the level with the
+// last one seen and announces a change, whoever made it, with the popup
+// (unless "ShowTrailerWnd" is off) and a notification. The ticks come from
+// the sound server's change events, not from a clock.
 #pragma once
 
 #include <functional>
@@ -15,7 +16,7 @@ struct MonitorTargets {
     std::function<void()> afterChange;
 };
 
-// Stores the level of this moment as the last seen one and starts the tick.
+// Stores the level of this moment as the last seen one.
 void StartVolumeMonitor(const MonitorTargets& targets);
-// One tick; public so a mixer change event can run it at once.
+// One tick, on the thread that owns the windows.
 void CheckVolumeChange();
