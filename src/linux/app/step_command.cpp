@@ -34,7 +34,7 @@ Handover HandToRunningCopy(bool up)
     if (reply.type() == QDBusMessage::ReplyMessage)
         return Handover::Done;
     const QDBusError::ErrorType error = QDBusError(reply).type();
-    if (error == QDBusError::ServiceUnknown || error == QDBusError::NameHasNoOwner)
+    if (error == QDBusError::ServiceUnknown)
         return Handover::NoCopy;
     // A copy that does not answer may still make the step later: making it
     // here too could step twice.
