@@ -194,7 +194,7 @@ enum class FileState { Missing, Unreadable, Read };
 // Reads the file's text; Missing only when there is no file at all.
 FileState LoadFile(const std::string& path, std::string* text, struct stat* info)
 {
-    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)); // a FIFO must not block
     if (fd.get() < 0)
         return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
     if (fstat(fd.get(), info) != 0 || !S_ISREG(info->st_mode) || info->st_size > kMaxFileBytes)
@@ -337,7 +337,7 @@ bool ReadOptionText(const wchar_t* name, std::string* value)
     const std::string wanted = NarrowName(name);
     const std::string path = OptionFilePath();
     std::lock_guard<std::mutex> lock(g_readMutex);
-    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)); // a FIFO must not block
     struct stat info;
     if (fd.get() < 0 || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes) {
         g_snapshot.valid = false;
