@@ -3,11 +3,12 @@
 
 WIN_BUILD := build/windows
 NATIVE_BUILD := build/native
+LINUX_BUILD := build/linux
 BENCH := tools/winebench.sh
 
-.PHONY: all setup windows native test test-native test-windows run dist bench clean
+.PHONY: all setup windows native linux test test-native test-windows run dist bench clean
 
-all: windows native
+all: windows native linux
 
 setup:
 	@tools/setup.sh
@@ -23,6 +24,12 @@ windows: $(WIN_BUILD)/build.ninja
 
 native: $(NATIVE_BUILD)/build.ninja
 	cmake --build --preset native
+
+$(LINUX_BUILD)/build.ninja: | setup
+	cmake --preset linux >/dev/null
+
+linux: $(LINUX_BUILD)/build.ninja
+	cmake --build --preset linux
 
 test: test-native test-windows
 
