@@ -30,6 +30,23 @@ struct EvdevSource {
     UniqueFd wake;
     UniqueFd watch; // inotify on the folder; empty where inotify failed
     std::thread thread;
+
+    void Stop()
+    {
+        if (!thread.joinable())
+            return;
+        const uint64_t one = 1;
+        (void)!write(wake.get(), &one, sizeof one);
+        thread.join();
+        SelectKeySource(KeySource::X11Keymap);
+        inputs.devices.clear();
+        watch.reset();
+        wake.reset();
+        ClearEvdevKeys();
+    }
+    // A program that ends without stopping the source must not end in
+    // std::terminate for a joinable thread.
+    ~EvdevSource() { Stop(); }
 };
 EvdevSource g_source;
 
@@ -183,14 +200,5 @@ EvdevStart StartEvdevSource(const char* folder)
 
 void StopEvdevSource()
 {
-    if (!g_source.thread.joinable())
-        return;
-    const uint64_t one = 1;
-    (void)!write(g_source.wake.get(), &one, sizeof one);
-    g_source.thread.join();
-    SelectKeySource(KeySource::X11Keymap);
-    g_source.inputs.devices.clear();
-    g_source.watch.reset();
-    g_source.wake.reset();
-    ClearEvdevKeys();
+    g_source.Stop();
 }

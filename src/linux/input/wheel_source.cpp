@@ -19,7 +19,7 @@ WheelSourceError StartEvdev()
 {
     switch (StartEvdevSource(kInputFolder)) {
     case EvdevStart::Running:
-        return WheelSourceError::None;
+        return WheelSourceError::NoError;
     case EvdevStart::NoAccess:
         return WheelSourceError::NoInputAccess;
     case EvdevStart::NoDevices:
@@ -48,7 +48,7 @@ WheelSourceStart StartWheelSource()
     const WheelSourceKind kind = ChooseWheelSource(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"),
                                                    std::getenv("DISPLAY"));
     if (kind == WheelSourceKind::XInput && StartX11WheelSource() == X11WheelStart::Running)
-        return {WheelSourceKind::XInput, WheelSourceError::None};
+        return {WheelSourceKind::XInput, WheelSourceError::NoError};
     return {WheelSourceKind::Evdev, StartEvdev()};
 }
 
@@ -62,7 +62,7 @@ const wchar_t* WheelSourceMessage(WheelSourceError error, TextLanguage language)
 {
     const bool german = language == TextLanguage::German;
     switch (error) {
-    case WheelSourceError::None:
+    case WheelSourceError::NoError:
         return L"";
     case WheelSourceError::NoInputAccess:
         return german

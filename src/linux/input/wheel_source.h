@@ -13,7 +13,7 @@ enum class WheelSourceKind { XInput, Evdev };
 WheelSourceKind ChooseWheelSource(const char* sessionType, const char* waylandDisplay, const char* display);
 
 enum class WheelSourceError {
-    None,
+    NoError,
     NoInputAccess,  // Wayland without read access to /dev/input
     NoInputDevices, // neither an X server with XInput 2.2 nor /dev/input
 };
@@ -29,5 +29,5 @@ struct WheelSourceStart {
 WheelSourceStart StartWheelSource();
 void StopWheelSource();
 
-// What to tell the user, once, about an error; L"" for None.
+// What to tell the user, once, about an error; L"" for NoError.
 const wchar_t* WheelSourceMessage(WheelSourceError error, TextLanguage language);

@@ -11,7 +11,10 @@ namespace {
 // The main thread (arrow keys) and the wheel source's thread both ask; one
 // connection under a lock costs a round trip per question and nothing else.
 std::mutex g_mutex;
-UniqueDisplay g_display;
+// Open until the process ends and never closed by a static destructor: at
+// exit the server may be gone already (the session ending), and Xlib's
+// fatal-error handler would then call exit() from within exit().
+Display* g_display = nullptr;
 bool g_openTried = false;
 KeyTable g_table;
 
@@ -39,16 +42,16 @@ Display* KeymapDisplay()
 {
     if (!g_openTried) {
         g_openTried = true;
-        g_display = OpenInputDisplay();
+        g_display = OpenInputDisplay().release();
         if (g_display) {
             // Xlib follows keyboard mapping changes (and reports them as
             // MappingNotify) only once its XKB side is loaded, which the
             // first keysym lookup does.
-            XKeysymToKeycode(g_display.get(), 0);
-            LoadKeyTable(g_display.get());
+            XKeysymToKeycode(g_display, 0);
+            LoadKeyTable(g_display);
         }
     }
-    return g_display.get();
+    return g_display;
 }
 
 // A new layout (setxkbmap, a layout switch with other keycodes, xmodmap)

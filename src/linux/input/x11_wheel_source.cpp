@@ -22,8 +22,22 @@ constexpr int kButtonWheelDown = 5;
 struct WheelSource {
     UniqueDisplay display;
     UniqueFd wake;
-    int xiOpcode = 0;
     std::thread thread;
+
+    void Stop()
+    {
+        if (!thread.joinable())
+            return;
+        const uint64_t one = 1;
+        // An eventfd write of 1 cannot fail short of an overflow no one reaches.
+        (void)!write(wake.get(), &one, sizeof one);
+        thread.join();
+        display.reset();
+        wake.reset();
+    }
+    // A program that ends without stopping the source must not end in
+    // std::terminate for a joinable thread.
+    ~WheelSource() { Stop(); }
 };
 WheelSource g_source;
 
@@ -105,7 +119,6 @@ X11WheelStart StartX11WheelSource()
         return X11WheelStart::NoDisplay;
     g_source.display = std::move(display);
     g_source.wake = std::move(wake);
-    g_source.xiOpcode = xiOpcode;
     // From here on only the thread touches the connection, until the join.
     g_source.thread = std::thread(RunWheelThread, g_source.display.get(), xiOpcode, g_source.wake.get());
     return X11WheelStart::Running;
@@ -113,12 +126,5 @@ X11WheelStart StartX11WheelSource()
 
 void StopX11WheelSource()
 {
-    if (!g_source.thread.joinable())
-        return;
-    const uint64_t one = 1;
-    // An eventfd write of 1 cannot fail short of an overflow no one reaches.
-    (void)!write(g_source.wake.get(), &one, sizeof one);
-    g_source.thread.join();
-    g_source.display.reset();
-    g_source.wake.reset();
+    g_source.Stop();
 }

@@ -1,12 +1,16 @@
 // The parts of the Linux input that need no server: which X keycodes count
 // as which key, which source a session gets, and the evdev reader fed with
 // recorded events through pipes (the same code reads the kernel's devices).
+// GoogleTest before Xlib, whose None macro would break it.
+#include <gtest/gtest.h>
+
 #include <X11/keysym.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "core/input/virtual_keys.h"
 #include "linux/input/evdev_key_state.h"
 #include "linux/input/evdev_reader.h"
+#include "linux/input/evdev_source.h"
 #include "linux/input/key_source.h"
 #include "linux/input/wheel_source.h"
 #include "linux/input/x11_key_table.h"
@@ -138,7 +143,7 @@ TEST(WheelSourceChoice, EveryErrorHasAMessageInBothLanguages)
     }
     EXPECT_NE(std::wstring(WheelSourceMessage(WheelSourceError::NoInputAccess, TextLanguage::English)).find(L"\"input\""),
               std::wstring::npos);
-    EXPECT_STREQ(WheelSourceMessage(WheelSourceError::None, TextLanguage::German), L"");
+    EXPECT_STREQ(WheelSourceMessage(WheelSourceError::NoError, TextLanguage::German), L"");
 }
 
 // ---- The evdev reader ----
@@ -332,6 +337,24 @@ TEST_F(EvdevReader, RecordSplitAcrossReadsAndDeviceGone)
 
     m_writers[m_mouse].reset(); // unplugged
     EXPECT_EQ(ReadDeviceEvents(m_inputs, Device(m_mouse)), EvdevRead::Gone);
+}
+
+// Without any evdev node the source still runs (devices may be plugged in
+// later) and stops cleanly; a folder that is not there is an error.
+TEST(EvdevSource, FolderWithoutDevicesRunsAndStops)
+{
+    EXPECT_EQ(StartEvdevSource("/nonexistent/sonaro-input"), EvdevStart::NoDevices);
+
+    char folder[] = "/tmp/sonaro-evdev-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::ofstream(std::string(folder) + "/event0") << "not a device";
+    EXPECT_EQ(StartEvdevSource(folder), EvdevStart::Running);
+    EXPECT_EQ(StartEvdevSource(folder), EvdevStart::Running) << "a second start changes nothing";
+    // Hot-plug wakes the thread, which looks and finds nothing to read.
+    std::ofstream(std::string(folder) + "/event1") << "nor this";
+    StopEvdevSource();
+    StopEvdevSource();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

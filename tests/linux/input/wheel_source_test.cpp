@@ -1,9 +1,14 @@
 // The wheel and the arrow keys on a private X screen, with real input sent by
 // xdotool, through the platform's own option store and mixer.
+// GoogleTest before Xlib, whose None macro would break it.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <gtest/gtest.h>
-#include <poll.h>
+#include <fcntl.h>
+#include <libevdev/libevdev-uinput.h>
+#include <libevdev/libevdev.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -15,6 +20,7 @@
 #include "core/settings/option_names.h"
 #include "core/settings/options.h"
 #include "core/volume/volume_mixer.h"
+#include "linux/input/evdev_source.h"
 #include "linux/input/x11_wheel_source.h"
 #include "private_x_server.h"
 #include "test_session.h"
@@ -23,7 +29,7 @@ namespace {
 
 constexpr uint32_t Pair(uint32_t word) { return word | (word << 16); }
 
-// Levels one step of 5 apart, from 50 %.
+// Levels one step of 5 (the default ChangeStep) apart, from 50 %.
 constexpr uint32_t kHalf = 32767;
 constexpr uint32_t kHalfUp = 36043;
 constexpr uint32_t kHalfUpUp = 39319;
@@ -68,7 +74,6 @@ protected:
     {
         WriteOptionBOOL(opt::kTriggerMouseWheel, 1);
         WriteOptionBOOL(opt::kTriggerArrowKeys, 0);
-        WriteOptionDWORD(opt::kChangeStep, 5);
         SetCombo(1, 1, 0);
         SetSinkPair(Pair(kHalf));
         // Nothing latched from an earlier test.
@@ -115,11 +120,13 @@ TEST_F(WheelOnX11, ExactCombinationOfOptionsAndHeldKeys)
         SetUp();
         SetCombo(c.control, c.alt, c.shift);
         const std::string held = c.held;
-        if (!held.empty())
+        if (!held.empty()) {
             ASSERT_TRUE(Xdotool("keydown " + held)) << c.what;
+        }
         ASSERT_TRUE(Xdotool("click 4")) << c.what;
-        if (!held.empty())
+        if (!held.empty()) {
             ASSERT_TRUE(Xdotool("keyup " + held)) << c.what;
+        }
         WaitForEarlierEvents();
         EXPECT_EQ(SinkPair(), Pair(c.steps ? kHalfUp : kHalf)) << c.what;
     }
@@ -327,6 +334,48 @@ TEST_F(ArrowKeysOnX11, HeldKeyStepsAtMostOncePer100Ms)
         EXPECT_GT(acceptedAt[i] - acceptedAt[i - 1], 100u);
         EXPECT_GT(levels[i], levels[i - 1]);
     }
+}
+
+// The kernel's side, where the machine lets a test make a virtual device:
+// a keyboard-and-wheel device holds Ctrl+Alt and turns one notch. Elsewhere
+// the reader's tests with recorded events stand in for this.
+TEST(EvdevOnUinput, VirtualDeviceNotchStepsTheSink)
+{
+    const int probe = open("/dev/uinput", O_RDWR | O_CLOEXEC);
+    if (probe < 0)
+        GTEST_SKIP() << "/dev/uinput cannot be opened here";
+    close(probe);
+    WriteOptionBOOL(opt::kTriggerMouseWheel, 1);
+    SetCombo(1, 1, 0);
+    SetSinkPair(Pair(kHalf));
+
+    libevdev* device = libevdev_new();
+    libevdev_set_name(device, "Sonaro test wheel");
+    libevdev_enable_event_code(device, EV_REL, REL_WHEEL, nullptr);
+    libevdev_enable_event_code(device, EV_KEY, BTN_LEFT, nullptr);
+    libevdev_enable_event_code(device, EV_KEY, KEY_LEFTCTRL, nullptr);
+    libevdev_enable_event_code(device, EV_KEY, KEY_LEFTALT, nullptr);
+    libevdev_uinput* uinput = nullptr;
+    const int created = libevdev_uinput_create_from_device(device, LIBEVDEV_UINPUT_OPEN_MANAGED, &uinput);
+    libevdev_free(device);
+    ASSERT_EQ(created, 0);
+    const char* node = libevdev_uinput_get_devnode(uinput);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(WaitUntil([node] { return access(node, R_OK) == 0; }));
+    ASSERT_EQ(StartEvdevSource("/dev/input"), EvdevStart::Running);
+
+    auto send = [uinput](unsigned type, unsigned code, int value) {
+        libevdev_uinput_write_event(uinput, type, code, value);
+        libevdev_uinput_write_event(uinput, EV_SYN, SYN_REPORT, 0);
+    };
+    send(EV_KEY, KEY_LEFTCTRL, 1);
+    send(EV_KEY, KEY_LEFTALT, 1);
+    send(EV_REL, REL_WHEEL, 1);
+    EXPECT_TRUE(WaitUntil([] { return SinkPair() == Pair(kHalfUp); })) << std::hex << SinkPair();
+    send(EV_KEY, KEY_LEFTALT, 0);
+    send(EV_KEY, KEY_LEFTCTRL, 0);
+    StopEvdevSource();
+    libevdev_uinput_destroy(uinput);
 }
 
 } // namespace
