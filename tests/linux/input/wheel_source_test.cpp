@@ -1,5 +1,6 @@
-// The wheel and the arrow keys on a private X screen, with real input sent by
-// xdotool, through the platform's own option store and mixer.
+// The wheel and the arrow keys on the bench's private X screen, with real
+// input sent by xdotool, through the platform's option store and the mixer on
+// the bench's private sound server.
 // GoogleTest before Xlib, whose None macro would break it.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,9 @@
 #include "core/volume/volume_mixer.h"
 #include "linux/input/evdev_source.h"
 #include "linux/input/x11_wheel_source.h"
-#include "private_x_server.h"
-#include "test_session.h"
+#include "linux/volume/pulse_mixer.h"
+
+#include "bench.h"
 
 namespace {
 
@@ -35,6 +38,16 @@ constexpr uint32_t kHalfUp = 36043;
 constexpr uint32_t kHalfUpUp = 39319;
 constexpr uint32_t kHalfUpDown = 32766;
 constexpr uint32_t kHalfUpUpDown = 36042;
+
+bool Xdotool(const std::string& arguments)
+{
+    return bench::Shell("xdotool " + arguments) == 0;
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    return bench::WaitUntil(condition);
+}
 
 uint32_t SinkPair()
 {
@@ -65,13 +78,49 @@ void WaitForEarlierEvents()
     ASSERT_TRUE(WaitUntil([] { return IsKeyDownOrPressed(vk::kUp); }));
 }
 
-class WheelOnX11 : public ::testing::Test {
+// Options in a folder of the suite's own, the mixer connected, the source
+// running: the program's start, without its windows.
+class InputBench : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(StartX11WheelSource(), X11WheelStart::Running); }
-    static void TearDownTestSuite() { StopX11WheelSource(); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(bench::MissingBench(), "");
+        s_config = bench::MakeTempFolder();
+        setenv("XDG_CONFIG_HOME", s_config.c_str(), 1);
+        ASSERT_TRUE(StartPulseMixer());
+    }
+    static void TearDownTestSuite()
+    {
+        StopPulseMixer();
+        bench::RemoveTree(s_config);
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(bench::MissingBench(), "");
+        ASSERT_TRUE(WaitForPulseSink(bench::kDeadlineMs));
+    }
+
+    static std::string s_config;
+};
+
+std::string InputBench::s_config;
+
+class WheelOnX11 : public InputBench {
+protected:
+    static void SetUpTestSuite()
+    {
+        InputBench::SetUpTestSuite();
+        ASSERT_EQ(StartX11WheelSource(), X11WheelStart::Running);
+    }
+    static void TearDownTestSuite()
+    {
+        StopX11WheelSource();
+        InputBench::TearDownTestSuite();
+    }
 
     void SetUp() override
     {
+        InputBench::SetUp();
         WriteOptionBOOL(opt::kTriggerMouseWheel, 1);
         WriteOptionBOOL(opt::kTriggerArrowKeys, 0);
         SetCombo(1, 1, 0);
@@ -339,7 +388,9 @@ TEST_F(ArrowKeysOnX11, HeldKeyStepsAtMostOncePer100Ms)
 // The kernel's side, where the machine lets a test make a virtual device:
 // a keyboard-and-wheel device holds Ctrl+Alt and turns one notch. Elsewhere
 // the reader's tests with recorded events stand in for this.
-TEST(EvdevOnUinput, VirtualDeviceNotchStepsTheSink)
+class EvdevOnUinput : public InputBench {};
+
+TEST_F(EvdevOnUinput, VirtualDeviceNotchStepsTheSink)
 {
     const int probe = open("/dev/uinput", O_RDWR | O_CLOEXEC);
     if (probe < 0)
@@ -379,11 +430,3 @@ TEST(EvdevOnUinput, VirtualDeviceNotchStepsTheSink)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    PrepareTestSession();
-    ::testing::AddGlobalTestEnvironment(new PrivateXServer);
-    return RUN_ALL_TESTS();
-}
