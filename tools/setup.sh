@@ -9,6 +9,8 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
+  # The Linux edition's wheel and keys: XInput 2 raw events and evdev.
+  pkg-config libx11-dev libxi-dev libevdev-dev
 )
 
 missing=()

@@ -33,8 +33,10 @@ Handover HandToRunningCopy(bool up)
     const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return Handover::Done;
-    // The bus answers a call to a name nobody owns with ServiceUnknown.
-    if (QDBusError(reply).type() == QDBusError::ServiceUnknown)
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    // Qt 6.4 has no enum value for NameHasNoOwner: compare its name.
+    if (error == QDBusError::ServiceUnknown
+        || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
         return Handover::NoCopy;
     // A copy that does not answer may still make the step later: making it
     // here too could step twice.
