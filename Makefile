@@ -5,8 +5,9 @@ WIN_BUILD := build/windows
 NATIVE_BUILD := build/native
 LINUX_BUILD := build/linux
 BENCH := tools/winebench.sh
+LINUX_BENCH := tools/linuxbench.sh
 
-.PHONY: all setup windows native linux test test-native test-windows run dist bench clean
+.PHONY: all setup windows native linux test test-native test-windows test-linux run dist bench bench-linux clean
 
 all: windows native linux
 
@@ -31,7 +32,7 @@ $(LINUX_BUILD)/build.ninja: | setup
 linux: $(LINUX_BUILD)/build.ninja
 	cmake --build --preset linux
 
-test: test-native test-windows
+test: test-native test-windows test-linux
 
 test-native: native
 	ctest --preset native
@@ -39,14 +40,21 @@ test-native: native
 test-windows: windows
 	$(BENCH) $(WIN_BUILD) ctest --preset windows
 
+# The Linux edition's tests beside a private X server, session bus and sound server.
+test-linux: linux
+	$(LINUX_BENCH) $(LINUX_BUILD) ctest --preset linux
+
 run: windows
 	tools/run.sh $(WIN_BUILD)
 
 dist: windows
 	tools/dist.sh $(WIN_BUILD) build/dist
 
-bench: windows
+bench: windows bench-linux
 	$(BENCH) $(WIN_BUILD) tools/bench.sh $(WIN_BUILD)
+
+bench-linux: linux
+	$(LINUX_BENCH) $(LINUX_BUILD) tools/linux_bench.sh $(LINUX_BUILD)
 
 clean:
 	rm -rf build
