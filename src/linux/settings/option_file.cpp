@@ -325,9 +325,14 @@ std::string ResolveLink(const std::string& path)
 
 } // namespace
 
+std::string OptionFolderPath()
+{
+    return ConfigHomeFolder() + "/" + kMakerFolder;
+}
+
 std::string OptionFilePath()
 {
-    return ConfigHomeFolder() + "/" + kMakerFolder + "/" + kFileName;
+    return OptionFolderPath() + "/" + kFileName;
 }
 
 bool ReadOptionText(const wchar_t* name, std::string* value)
