@@ -24,6 +24,9 @@ from gi.repository import GLib
 
 NOTIFY_NAME = "org.freedesktop.Notifications"
 CHANGE_TIMEOUT_S = 2.0
+# A desktop has a tray: the tests' StatusNotifierWatcher stands in for it.
+DESKTOP_SERVICES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "linux", "e2e",
+                                "desktop_services.py")
 SETTLE_S = 3.0
 
 
@@ -93,6 +96,8 @@ def main():
     recorder = Recorder(bus)
 
     subprocess.run(["pactl", "set-sink-volume", "@DEFAULT_SINK@", "30%"], check=True)
+    watcher = subprocess.Popen(["/usr/bin/python3", DESKTOP_SERVICES, "watcher", os.devnull])
+    run_loop_until(lambda: bus.name_has_owner("org.kde.StatusNotifierWatcher"), CHANGE_TIMEOUT_S)
     programs = {"sonaro": subprocess.Popen([sonaro], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)}
     if shutil.which("pasystray"):
         programs["pasystray"] = subprocess.Popen(["pasystray", "--notify=all"],
@@ -136,6 +141,8 @@ def main():
                 p.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 p.kill()
+        watcher.terminate()
+        watcher.wait()
 
 
 if __name__ == "__main__":
