@@ -10,7 +10,7 @@ packages=(
   wine wine64 fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
   # The Linux edition's wheel and keys: XInput 2 raw events and evdev.
-  pkg-config libx11-dev libxi-dev libevdev-dev
+  pkg-config libx11-dev libxi-dev libevdev-dev libxtst-dev
 )
 
 missing=()
