@@ -2,7 +2,9 @@
 #include "linux/app/command_line.h"
 #include "linux/app/crash_guard.h"
 #include "linux/app/crash_notice.h"
+#include "linux/app/desktop.h"
 #include "linux/app/engine.h"
+#include "linux/app/first_run.h"
 #include "linux/app/quit_signals.h"
 #include "linux/app/second_copy_message.h"
 #include "linux/app/single_copy.h"
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     }
     QuitOnTerminationSignals();
     StartEngine();
+    StartDesktop(IsFirstRun());
     const int result = QApplication::exec();
     StopEngine();
     return result;

@@ -34,7 +34,9 @@ Handover HandToRunningCopy(bool up)
     if (reply.type() == QDBusMessage::ReplyMessage)
         return Handover::Done;
     const QDBusError::ErrorType error = QDBusError(reply).type();
-    if (error == QDBusError::ServiceUnknown || error == QDBusError::NameHasNoOwner)
+    // Qt 6.4 has no enum value for NameHasNoOwner: compare its name.
+    if (error == QDBusError::ServiceUnknown
+        || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
         return Handover::NoCopy;
     // A copy that does not answer may still make the step later: making it
     // here too could step twice.

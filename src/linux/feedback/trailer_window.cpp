@@ -1,0 +1,176 @@
+#include "linux/feedback/trailer_window.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+#include "core/settings/option_names.h"
+#include "core/settings/options.h"
+#include "core/texts/texts.h"
+#include "core/volume/volume_control.h"
+#include "linux/feedback/x11_selection.h"
+#include "linux/feedback/feedback_constants.h"
+#include "linux/resources/sonaro_icon.h"
+#include "linux/settings/language_choice.h"
+
+using namespace feedback;
+
+TrailerWindow::TrailerWindow()
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                           | Qt::WindowDoesNotAcceptFocus)
+    , m_fade(this, "windowOpacity")
+{
+    // Never takes the focus, never in the taskbar or the window switcher
+    // (a tooltip window is neither).
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setWindowTitle(QString::fromLatin1(kTrailerTitle));
+    m_composited = IsCompositorRunning();
+    if (m_composited)
+        setAttribute(Qt::WA_TranslucentBackground);
+    const int margin = m_composited ? kTrailerShadow : 0;
+    setFixedSize(kTrailerWidth + 2 * margin, kTrailerHeight + 2 * margin);
+
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    PlaceOnce();
+
+    m_refreshTimer.setInterval(kTrailerRefreshMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &TrailerWindow::Refresh);
+    m_hideTimer.setSingleShot(true);
+    connect(&m_hideTimer, &QTimer::timeout, this, &TrailerWindow::OnHideTimer);
+    connect(&m_fade, &QPropertyAnimation::finished, this, [this] {
+        if (m_fade.endValue().toDouble() == 0.0)
+            hide();
+    });
+    Refresh();
+}
+
+QRect TrailerWindow::PanelRect() const
+{
+    const int margin = m_composited ? kTrailerShadow : 0;
+    return QRect(margin, margin, kTrailerWidth, kTrailerHeight);
+}
+
+void TrailerWindow::PlaceOnce()
+{
+    // Against the whole primary screen, not its work area; never moved again.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desktop = screen->geometry();
+    const QRect panel = PanelRect();
+    const int panelLeft = desktop.x() + desktop.width() - kTrailerWidth - kTrailerRightMargin;
+    const int panelTop = desktop.y() + desktop.height() - kTrailerHeight - kTrailerBottomMargin;
+    move(panelLeft - panel.x(), panelTop - panel.y());
+}
+
+void TrailerWindow::Refresh()
+{
+    const QString label = FormatLevelText(LookUpText(CurrentLanguage(), text::kVolumeLabel),
+                                          static_cast<double>(GetVolumePercent()));
+    const int position = static_cast<int>(GetVolumePercent());
+    // Repaint only on a change: the refresh runs twenty times a second.
+    if (label != m_label || position != m_barPosition) {
+        m_label = label;
+        m_barPosition = position;
+        update();
+    }
+}
+
+void TrailerWindow::ShowForChange()
+{
+    m_hideTimer.start(static_cast<int>(ReadOptionDWORD(opt::kShowTrailerMS, kShowTrailerMsDefault)));
+    Refresh();
+    m_refreshTimer.start();
+    const bool fadingOut = m_fade.state() == QAbstractAnimation::Running && m_fade.endValue().toDouble() == 0.0;
+    if (isVisible() && !fadingOut)
+        return;
+    m_fade.stop();
+    if (m_composited) {
+        if (!isVisible())
+            setWindowOpacity(0.0);
+        show();
+        m_fade.setDuration(kTrailerFadeInMs);
+        m_fade.setStartValue(windowOpacity());
+        m_fade.setEndValue(1.0);
+        m_fade.start();
+    } else {
+        show();
+    }
+    raise();
+}
+
+void TrailerWindow::OnHideTimer()
+{
+    if (ReadOptionBOOL(opt::kKeepTrailerWindow, 0))
+        return; // stays up until the next change re-arms the timer
+    m_refreshTimer.stop();
+    if (!m_composited) {
+        hide();
+        return;
+    }
+    m_fade.stop();
+    m_fade.setDuration(kTrailerFadeOutMs);
+    m_fade.setStartValue(windowOpacity());
+    m_fade.setEndValue(0.0);
+    m_fade.start();
+}
+
+namespace {
+
+void PaintShadow(QPainter& painter, const QRect& panel)
+{
+    // A soft shadow: rings of falling opacity, a little lower than the panel.
+    painter.setPen(Qt::NoPen);
+    for (int i = kTrailerShadow; i > 0; --i) {
+        const int alpha = 6 + (kTrailerShadow - i) * 4;
+        painter.setBrush(QColor(0, 0, 0, alpha / 2));
+        painter.drawRoundedRect(panel.adjusted(-i, -i + 3, i, i + 3).adjusted(0, 0, 0, 0), i, i);
+    }
+}
+
+void PaintBar(QPainter& painter, const QRect& bar, int position)
+{
+    painter.setPen(kBarFrame);
+    painter.setBrush(kBarTrack);
+    painter.drawRect(bar.adjusted(0, 0, -1, -1));
+    const int clamped = position < 0 ? 0 : (position > 100 ? 100 : position);
+    const QRect inner = bar.adjusted(1, 1, -1, -1);
+    const int filled = inner.width() * clamped / 100;
+    if (filled <= 0)
+        return;
+    QLinearGradient gradient(inner.topLeft(), inner.bottomLeft());
+    gradient.setColorAt(0.0, kBarFillLight);
+    gradient.setColorAt(0.45, kBarFillDark);
+    gradient.setColorAt(1.0, kBarFillLight);
+    painter.fillRect(QRect(inner.x(), inner.y(), filled, inner.height()), gradient);
+}
+
+} // namespace
+
+void TrailerWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, m_composited);
+    const QRect panel = PanelRect();
+    if (m_composited)
+        PaintShadow(painter, panel);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(panel, kTrailerBackground);
+    if (!m_composited) {
+        // Without a compositor there is no shadow to set it off the desktop.
+        painter.setPen(kTrailerBorder);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(panel.adjusted(0, 0, -1, -1));
+    }
+    SonaroIcon().paint(&painter, QRect(panel.x() + kTrailerIconX, panel.y() + kTrailerIconY, kTrailerIconSize, kTrailerIconSize));
+    painter.setPen(kTrailerText);
+    painter.drawText(QRect(panel.x() + kTrailerTextX, panel.y() + kTrailerTextY, kTrailerBarWidth, kTrailerTextHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_label);
+    PaintBar(painter, QRect(panel.x() + kTrailerTextX, panel.y() + kTrailerBarY, kTrailerBarWidth, kTrailerBarHeight),
+             m_barPosition);
+}
