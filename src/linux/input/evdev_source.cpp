@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr int kTrackedEvdevKeys[] = {KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_LEFTCTRL, KEY_RIGHTCTRL,
-                                     KEY_LEFTALT,   KEY_RIGHTALT,   KEY_UP,       KEY_DOWN};
-
 struct EvdevSource {
     std::string folder;
     EvdevInputs inputs;
