@@ -11,6 +11,11 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick
   # The Linux edition's wheel and keys: XInput 2 raw events and evdev.
   pkg-config libx11-dev libxi-dev libevdev-dev
+  # The Linux edition's surfaces, its package, and the desktop its tests and
+  # screenshots run on: a session bus with test services in python3-dbus, an
+  # XEmbed tray and a notification server that draws.
+  qt6-base-dev qt6-qpa-plugins libxcb1-dev dpkg-dev fonts-dejavu-core
+  dbus-daemon python3-dbus python3-gi trayer dunst
 )
 
 missing=()
