@@ -23,6 +23,24 @@ import time
 
 DEADLINE_S = 15
 
+# A notification server as a desktop would set it up: wide enough for the
+# 50-cell bar, a proportional font, the progress bar from the value hint.
+DUNSTRC = """[global]
+width = %(width)d
+origin = top-right
+offset = 10x10
+font = DejaVu Sans %(size)d
+frame_width = 1
+frame_color = "#8aa4c8"
+padding = 10
+horizontal_padding = 12
+progress_bar = true
+[urgency_normal]
+background = "#2b2b2b"
+foreground = "#ffffff"
+timeout = 10
+"""
+
 
 def run(*args, check=True):
     return subprocess.run(args, check=check, capture_output=True, text=True).stdout
@@ -89,8 +107,11 @@ class Desktop:
             ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
              "--height", height, "--transparent", "false", "--tint", "0x2b2b2b", "--SetDockType", "true"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
+        self.dunstrc = tempfile.NamedTemporaryFile("w", suffix=".dunstrc", delete=False)
+        self.dunstrc.write(DUNSTRC % {"width": int(420 * scale), "size": round(10 * scale)})
+        self.dunstrc.close()
         self.procs.append(subprocess.Popen(
-            ["dunst", "-config", os.devnull], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            ["dunst", "-config", self.dunstrc.name], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         wait_until(lambda: run("xprop", "-root", "-notype", check=False) and self.tray_ready(), "the tray")
 
     @staticmethod
@@ -102,6 +123,7 @@ class Desktop:
         for p in self.procs:
             p.terminate()
             p.wait()
+        os.remove(self.dunstrc.name)
 
 
 class Sonaro:
@@ -225,8 +247,9 @@ def shots_for(executable, out, scale, tag, language):
             set_volume(level)
             settle()
             shoot(name("popup-%d" % level), popup_box(), 12)
-        sw, _ = screen_size()
-        shoot(name("notification"), (sw - int(340 * scale), 0, int(340 * scale), int(140 * scale)))
+        note = wait_until(lambda: run("xdotool", "search", "--onlyvisible", "--classname", "dunst",
+                                      check=False).split(), "the notification")[0]
+        shoot(name("notification"), geometry(note), 8)
         menu = open_menu()
         settle()
         shoot(name("menu"), geometry(menu), 8)
