@@ -6,8 +6,9 @@ WIN_BUILD := build/windows
 NATIVE_BUILD := build/native
 LINUX_BUILD := build/linux
 BENCH := tools/winebench.sh
+LINUX_BENCH := tools/linuxbench.sh
 
-.PHONY: all setup windows native linux test test-native test-windows test-linux run run-windows dist screens screens-linux bench clean
+.PHONY: all setup windows native linux test test-native test-windows test-linux run run-windows dist screens screens-linux bench bench-linux clean
 
 all: windows native linux
 
@@ -40,8 +41,9 @@ test-native: native
 test-windows: windows
 	$(BENCH) $(WIN_BUILD) ctest --preset windows
 
+# The Linux edition's tests beside a private X server, session bus and sound server.
 test-linux: linux
-	tools/linuxbench.sh $(LINUX_BUILD) ctest --preset linux
+	$(LINUX_BENCH) $(LINUX_BUILD) ctest --preset linux
 
 run: linux
 	tools/run_linux.sh $(LINUX_BUILD)
@@ -57,12 +59,15 @@ dist: windows linux
 
 # The Linux surfaces in English and German at 100, 150 and 200 % scale.
 screens-linux: linux
-	tools/linuxbench.sh $(LINUX_BUILD) /usr/bin/python3 tools/linux_shots.py screens $(LINUX_BUILD)/bin/sonaro $(LINUX_BUILD)/screens
+	$(LINUX_BENCH) $(LINUX_BUILD) /usr/bin/python3 tools/linux_shots.py screens $(LINUX_BUILD)/bin/sonaro $(LINUX_BUILD)/screens
 
 screens: screens-linux
 
-bench: windows
+bench: windows bench-linux
 	$(BENCH) $(WIN_BUILD) tools/bench.sh $(WIN_BUILD)
+
+bench-linux: linux
+	$(LINUX_BENCH) $(LINUX_BUILD) tools/linux_bench.sh $(LINUX_BUILD)
 
 clean:
 	rm -rf build

@@ -11,11 +11,13 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick
   # The Linux edition's wheel and keys: XInput 2 raw events and evdev.
   pkg-config libx11-dev libxi-dev libevdev-dev
-  # The Linux edition's surfaces, its package, and the desktop its tests and
-  # screenshots run on: a session bus with test services in python3-dbus, an
-  # XEmbed tray and a notification server that draws.
-  qt6-base-dev qt6-qpa-plugins libxcb1-dev dpkg-dev fonts-dejavu-core
-  dbus-daemon python3-dbus python3-gi trayer dunst
+  # The Linux edition's program and its private test session: Qt 6, libpulse,
+  # a PulseAudio server with pactl, a session bus, and D-Bus test services.
+  qt6-base-dev qt6-qpa-plugins libpulse-dev pulseaudio pulseaudio-utils dbus-daemon python3-dbus
+  # Its surfaces, its package, and the desktop the tests and screenshots run
+  # on: GLib for the test services, an XEmbed tray, a notification server
+  # that draws.
+  libxcb1-dev dpkg-dev fonts-dejavu-core python3-gi trayer dunst
 )
 
 missing=()

@@ -1,20 +1,38 @@
 #include "linux/app/engine.h"
 
 #include "core/input/arrow_keys.h"
+#include "linux/app/app_identity.h"
+#include "linux/input/wheel_source.h"
+#include "linux/settings/language_choice.h"
 #include "linux/volume/pulse_mixer.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace {
 
 constexpr int kArrowKeyTickMs = 100;
 
+// Once per start, without holding the start up: the wheel cannot work, and
+// the message says what the user can do about it.
+void TellWheelSourceError(WheelSourceError error)
+{
+    const wchar_t* text = WheelSourceMessage(error, CurrentLanguage());
+    if (!text || !text[0])
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(app::kFullName), QString::fromWCharArray(text),
+                                QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 } // namespace
 
 void StartEngine()
 {
     StartPulseMixer();
+    TellWheelSourceError(StartWheelSource().error);
     auto* arrowKeys = new QTimer(QCoreApplication::instance());
     QObject::connect(arrowKeys, &QTimer::timeout, [] { PollArrowKeys(); });
     arrowKeys->start(kArrowKeyTickMs);
@@ -22,5 +40,6 @@ void StartEngine()
 
 void StopEngine()
 {
+    StopWheelSource();
     StopPulseMixer();
 }

@@ -1,7 +1,6 @@
 #include "linux/app/first_run.h"
 
 #include "core/settings/options.h"
-#include "linux/settings/option_file.h"
 
 namespace {
 

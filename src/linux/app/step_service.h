@@ -14,6 +14,7 @@ public:
     using QObject::QObject;
 
 public slots:
-    // "up" or "down"; anything else is refused with a D-Bus error.
+    // "up" or "down"; anything else, or a step while the sound server cannot
+    // be reached, is answered with a D-Bus error.
     Q_SCRIPTABLE void Step(const QString& direction);
 };

@@ -18,10 +18,6 @@ bool ReadOptionText(const wchar_t* name, std::string* value);
 // comments stay as they were.
 bool WriteOptionText(const wchar_t* name, const std::string& value);
 
-// The seam writes flags only; the Linux program also stores a number (the
-// first-run marker), as the Windows core library does in its own store.
-int WriteOptionDWORD(const wchar_t* name, uint32_t value);
-
 // A flag is any 32-bit number, signed or not, as the Windows store kept its
 // flags in a DWORD: nonzero is on. False for anything else.
 bool ParseFlagValue(const std::string& text, int* value);

@@ -134,15 +134,15 @@ TEST_F(OptionStoreTest, WritesReplaceTheFileAndKeepTheRest)
     struct stat before;
     ASSERT_EQ(stat(m_file.c_str(), &before), 0);
     EXPECT_EQ(WriteOptionBOOL(L"TriggerMouseWheel", 0), 1);
+    struct stat after;
+    ASSERT_EQ(stat(m_file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a rename, not rewritten in place";
     EXPECT_EQ(WriteOptionDWORD(L"ShowTrailerMS", 4294967295u), 1);
     EXPECT_EQ(bench::ReadFile(m_file),
               "# kept\n[General]\nTriggerMouseWheel=0\nChangeStep=9\nShowTrailerMS=4294967295\n\n[Other]\nKey=1\n");
     EXPECT_EQ(ReadOptionBOOL(L"TriggerMousewheel", 1), 0);
     EXPECT_EQ(ReadOptionDWORD(L"ShowTrailerMS", 1000), 4294967295u);
 
-    struct stat after;
-    ASSERT_EQ(stat(m_file.c_str(), &after), 0);
-    EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a rename, not rewritten in place";
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Sonaro.ini"}) << "no temporary file left";
 
     PutFile("[Other]\nKey=1");

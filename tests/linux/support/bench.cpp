@@ -187,10 +187,12 @@ void Child::Signal(int signal)
         kill(m_pid, signal);
 }
 
-std::vector<std::string> WindowsTitled(const std::string& title)
+std::vector<std::string> WindowsTitled(const std::string& title, int pid)
 {
     std::string output;
-    Shell("xdotool search --name " + Quote("^" + title + "$") + " 2>/dev/null", &output);
+    Shell("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name " + Quote("^" + title + "$") +
+              " 2>/dev/null",
+          &output);
     std::vector<std::string> windows;
     std::istringstream lines(output);
     std::string line;

@@ -59,8 +59,8 @@ private:
     int m_pid = -1;
 };
 
-// The X window ids whose title is exactly `title` (on the bench's display).
-std::vector<std::string> WindowsTitled(const std::string& title);
+// The X window ids of process `pid` whose title is exactly `title`.
+std::vector<std::string> WindowsTitled(const std::string& title, int pid);
 // Focuses a window and presses Return in it.
 bool PressReturnIn(const std::string& window);
 

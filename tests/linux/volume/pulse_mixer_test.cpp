@@ -91,16 +91,16 @@ TEST_F(PulseMixerTest, StepSetsBothChannelsAndTheReadingFollowsAtOnce)
     ASSERT_TRUE(SetSinkWords(kMainSink, 26214, 32768));
     ASSERT_TRUE(EngineReadsPair(Pair(26214, 32768)));
 
-    StepVolume(true); // 40 + 5 + 1 = 46 % -> word 30146 on both channels
-    EXPECT_EQ(EngineReads(), Pair(30146, 30146));
+    StepVolume(true); // 40 + 5 = 45 % -> word 29490 on both channels
+    EXPECT_EQ(EngineReads(), Pair(29490, 29490));
     ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
-    const std::vector<uint32_t> expected{WordToServerVolume(30146), WordToServerVolume(30146)};
+    const std::vector<uint32_t> expected{WordToServerVolume(29490), WordToServerVolume(29490)};
     EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds(kMainSink) == expected; }));
 
-    StepVolume(false); // 45.99... - 5 + 1
+    StepVolume(false);
     const uint32_t afterDown = EngineReads();
     EXPECT_EQ(afterDown & 0xFFFFu, afterDown >> 16);
-    EXPECT_LT(afterDown & 0xFFFFu, 30146u);
+    EXPECT_LT(afterDown & 0xFFFFu, 29490u);
 }
 
 TEST_F(PulseMixerTest, ReadingReflectsTheLastWrite)
@@ -125,9 +125,9 @@ TEST_F(PulseMixerTest, FollowsTheDefaultSinkSwitchedByPactl)
     ASSERT_TRUE(bench::Pactl("set-default-sink other"));
     EXPECT_TRUE(EngineReadsPair(Pair(13107, 13107)));
 
-    StepVolume(true); // 20 + 6 = 26 % -> 17039
+    StepVolume(true); // 20 + 5 = 25 % -> 16383
     ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
-    const std::vector<uint32_t> stepped{WordToServerVolume(17039), WordToServerVolume(17039)};
+    const std::vector<uint32_t> stepped{WordToServerVolume(16383), WordToServerVolume(16383)};
     EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds("other") == stepped; }));
     const std::vector<uint32_t> untouched{26214, 26214};
     EXPECT_EQ(ServerHolds(kMainSink), untouched);
@@ -145,11 +145,11 @@ TEST_F(PulseMixerTest, MonoSinkGivesBothWordsItsChannel)
     ASSERT_TRUE(bench::Pactl("set-default-sink mono"));
     EXPECT_TRUE(EngineReadsPair(Pair(26214, 26214)));
 
-    StepVolume(false); // 40 - 5 + 1 = 36 % -> 23592
+    StepVolume(false); // 40 - 5 = 35 % -> 22937
     ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
-    const std::vector<uint32_t> expected{WordToServerVolume(23592)};
+    const std::vector<uint32_t> expected{WordToServerVolume(22937)};
     EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds("mono") == expected; }));
-    EXPECT_EQ(EngineReads(), Pair(23592, 23592));
+    EXPECT_EQ(EngineReads(), Pair(22937, 22937));
     ASSERT_TRUE(bench::UnloadModule(mono));
 }
 
@@ -178,7 +178,7 @@ TEST_F(PulseMixerTest, ServerRestartFailsReadsThenStepsAgainWithoutBusyLooping)
     ASSERT_TRUE(EngineReadsPair(Pair(26214, 26214)));
     StepVolume(true);
     ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
-    const std::vector<uint32_t> expected{WordToServerVolume(30146), WordToServerVolume(30146)};
+    const std::vector<uint32_t> expected{WordToServerVolume(29490), WordToServerVolume(29490)};
     EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds(kMainSink) == expected; }));
 }
 
