@@ -10,7 +10,7 @@ packages=(
   wine wine64 fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
   # The Linux edition's wheel and keys: XInput 2 raw events and evdev.
-  pkg-config libx11-dev libxi-dev libevdev-dev
+  pkg-config libx11-dev libxi-dev libevdev-dev libxtst-dev
   # The Linux edition's program and its private test session: Qt 6, libpulse,
   # a PulseAudio server with pactl, a session bus, and D-Bus test services.
   qt6-base-dev qt6-qpa-plugins libpulse-dev pulseaudio pulseaudio-utils dbus-daemon python3-dbus

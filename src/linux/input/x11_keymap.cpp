@@ -18,9 +18,31 @@ Display* g_display = nullptr;
 bool g_openTried = false;
 KeyTable g_table;
 
-// Keycodes pressed since their key was last asked about. Written by the
-// wheel source's thread without the lock.
+// Keycodes pressed since their key was last asked about, and keycodes down
+// by the raw events. Written by the wheel source's thread without the lock.
 std::atomic<uint64_t> g_pressed[4];
+std::atomic<uint64_t> g_rawDown[4];
+std::atomic<bool> g_followingRawKeys{false};
+
+bool AnyOf(const std::atomic<uint64_t> (&bits)[4], const KeycodeSet& keycodes)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (bits[i].load() & keycodes.words[i])
+            return true;
+    }
+    return false;
+}
+
+// The raw events miss only a key already held when the source started, so
+// for the arrow keys "no raw press seen" is as good as "up". The modifiers
+// always ask the server: they are read at a wheel event, where being exact
+// matters more than a round trip.
+bool SurelyUp(TrackedKey key, const KeycodeSet& keycodes)
+{
+    if (key != TrackedKey::Up && key != TrackedKey::Down)
+        return false;
+    return g_followingRawKeys.load() && !AnyOf(g_rawDown, keycodes) && !AnyOf(g_pressed, keycodes);
+}
 
 void LoadKeyTable(Display* display)
 {
@@ -79,6 +101,9 @@ bool X11KeyDown(TrackedKey key)
     Display* display = KeymapDisplay();
     if (!display)
         return false;
+    FollowMappingChanges(display);
+    if (SurelyUp(key, KeycodesOf(g_table, key)))
+        return false;
     char keymap[32] = {};
     XQueryKeymap(display, keymap);
     // After the query: a mapping change made before it is sure to have
@@ -112,5 +137,22 @@ void X11NoteKeyPress(int keycode)
 {
     if (keycode < 0 || keycode > 255)
         return;
+    g_rawDown[keycode / 64].fetch_or(uint64_t{1} << (keycode % 64));
     g_pressed[keycode / 64].fetch_or(uint64_t{1} << (keycode % 64));
+}
+
+void X11NoteKeyRelease(int keycode)
+{
+    if (keycode < 0 || keycode > 255)
+        return;
+    g_rawDown[keycode / 64].fetch_and(~(uint64_t{1} << (keycode % 64)));
+}
+
+void X11FollowRawKeys(bool following)
+{
+    if (!following) {
+        for (auto& word : g_rawDown)
+            word.store(0);
+    }
+    g_followingRawKeys.store(following);
 }

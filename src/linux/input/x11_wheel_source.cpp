@@ -32,6 +32,7 @@ struct WheelSource {
         // An eventfd write of 1 cannot fail short of an overflow no one reaches.
         (void)!write(wake.get(), &one, sizeof one);
         thread.join();
+        X11FollowRawKeys(false);
         display.reset();
         wake.reset();
     }
@@ -45,6 +46,10 @@ void HandleRawEvent(const XIRawEvent& raw, int type)
 {
     if (type == XI_RawKeyPress) {
         X11NoteKeyPress(raw.detail);
+        return;
+    }
+    if (type == XI_RawKeyRelease) {
+        X11NoteKeyRelease(raw.detail);
         return;
     }
     // Wheels that scroll smoothly still send these emulated buttons (flagged
@@ -63,7 +68,8 @@ void DrainEvents(Display* display, int xiOpcode)
         XGenericEventCookie* cookie = &event.xcookie;
         if (cookie->type != GenericEvent || cookie->extension != xiOpcode || !XGetEventData(display, cookie))
             continue;
-        if (cookie->evtype == XI_RawButtonPress || cookie->evtype == XI_RawKeyPress)
+        if (cookie->evtype == XI_RawButtonPress || cookie->evtype == XI_RawKeyPress ||
+            cookie->evtype == XI_RawKeyRelease)
             HandleRawEvent(*static_cast<const XIRawEvent*>(cookie->data), cookie->evtype);
         XFreeEventData(display, cookie);
     }
@@ -96,6 +102,7 @@ bool SelectRawEvents(Display* display, int* xiOpcode)
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawButtonPress);
     XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
     XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
     XSync(display, False);
@@ -119,6 +126,7 @@ X11WheelStart StartX11WheelSource()
         return X11WheelStart::NoDisplay;
     g_source.display = std::move(display);
     g_source.wake = std::move(wake);
+    X11FollowRawKeys(true);
     // From here on only the thread touches the connection, until the join.
     g_source.thread = std::thread(RunWheelThread, g_source.display.get(), xiOpcode, g_source.wake.get());
     return X11WheelStart::Running;
