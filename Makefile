@@ -1,5 +1,6 @@
-# Sonaro: `make run` runs it under Wine, `make test` runs every test.
-# Both install what is missing on a fresh Debian 12 machine first.
+# Sonaro: `make run` runs the Linux edition on this desktop (`make run-windows`
+# the Windows one under Wine), `make test` runs every test. Both install what
+# is missing on a fresh Debian 12 machine first.
 
 WIN_BUILD := build/windows
 NATIVE_BUILD := build/native
@@ -7,7 +8,7 @@ LINUX_BUILD := build/linux
 BENCH := tools/winebench.sh
 LINUX_BENCH := tools/linuxbench.sh
 
-.PHONY: all setup windows native linux test test-native test-windows test-linux run dist bench bench-linux clean
+.PHONY: all setup windows native linux test test-native test-windows test-linux run run-windows dist screens screens-linux bench bench-linux clean
 
 all: windows native linux
 
@@ -44,11 +45,23 @@ test-windows: windows
 test-linux: linux
 	$(LINUX_BENCH) $(LINUX_BUILD) ctest --preset linux
 
-run: windows
+run: linux
+	tools/run_linux.sh $(LINUX_BUILD)
+
+run-windows: windows
 	tools/run.sh $(WIN_BUILD)
 
-dist: windows
+dist: windows linux
 	tools/dist.sh $(WIN_BUILD) build/dist
+	cd $(LINUX_BUILD) && cpack --config CPackConfig.cmake >/dev/null
+	cp $(LINUX_BUILD)/package/sonaro_2.0_amd64.deb build/dist/
+	@echo "dist: build/dist/sonaro_2.0_amd64.deb"
+
+# The Linux surfaces in English and German at 100, 150 and 200 % scale.
+screens-linux: linux
+	$(LINUX_BENCH) $(LINUX_BUILD) /usr/bin/python3 tools/linux_shots.py screens $(LINUX_BUILD)/bin/sonaro $(LINUX_BUILD)/screens
+
+screens: screens-linux
 
 bench: windows bench-linux
 	$(BENCH) $(WIN_BUILD) tools/bench.sh $(WIN_BUILD)

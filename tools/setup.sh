@@ -14,6 +14,12 @@ packages=(
   # The Linux edition's program and its private test session: Qt 6, libpulse,
   # a PulseAudio server with pactl, a session bus, and D-Bus test services.
   qt6-base-dev qt6-qpa-plugins libpulse-dev pulseaudio pulseaudio-utils dbus-daemon python3-dbus
+  # Its surfaces, its package, and the desktop the tests and screenshots run
+  # on: GLib for the test services, an XEmbed tray, a notification server
+  # that draws.
+  libxcb1-dev dpkg-dev fonts-dejavu-core python3-gi trayer dunst
+  # make bench compares the Linux edition with this tray volume applet.
+  pasystray
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include "core/settings/option_names.h"
@@ -94,7 +95,11 @@ void StartDesktop(bool firstRun)
     // volume stays where it is.
     SetPulseChangeHandler(OnMixerChange, nullptr);
 
-    if (firstRun)
-        RunModal<SettingsDialog>();
-    ShowSplash();
+    // From inside the event loop, so that a request to end the program while
+    // the first-run dialog is open ends the loop it is about to run.
+    QTimer::singleShot(0, [firstRun] {
+        if (firstRun)
+            RunModal<SettingsDialog>();
+        ShowSplash();
+    });
 }

@@ -21,6 +21,8 @@ constexpr int kXEmbedPollMs = 2000;
 TrayIcon::TrayIcon(TrayCommands commands)
     : m_commands(std::move(commands))
 {
+    // Named for screen readers and automation; the title shows nowhere.
+    m_menu.setWindowTitle(QStringLiteral("Sonaro Menu"));
     // The menu is built at every opening, with the level of that moment.
     connect(&m_menu, &QMenu::aboutToShow, this, &TrayIcon::RebuildMenu);
     RebuildMenu();

@@ -309,21 +309,21 @@ class DesktopTest(unittest.TestCase):
 
     # --- announcements ------------------------------------------------------
 
-    def expect_popup_then_hidden(self, show_ms):
-        """The popup appears at its place and goes away show_ms later."""
-        shown = time.monotonic()
+    def expect_popup_then_hidden(self, show_ms, changed_after):
+        """The popup appears at its place and goes away show_ms after the
+        change, which came after the moment changed_after."""
         popup = wait_until(lambda: windows("^Sonaro Volume$"), "the popup")[0]
         width, height = screen_size()
         x, y, w, h = geometry(popup)
         self.assertEqual((x + w, y + h), (width - 10, height - 40))
         wait_until(lambda: not windows("^Sonaro Volume$"), "the popup to hide")
-        self.assertGreaterEqual(time.monotonic() - shown, show_ms / 1000.0 * 0.9)
-        return time.monotonic() - shown
+        self.assertGreaterEqual(time.monotonic() - changed_after, show_ms / 1000.0)
 
     def test_wheel_notch_steps_the_sink_and_is_announced(self):
         run = self.start(options={"ShowTrailerMS": 600})
         self.wait_ready(run)
         run_x = subprocess.run
+        before = time.monotonic()
         run_x(["xdotool", "keydown", "ctrl+alt"], check=True)
         try:
             run_x(["xdotool", "click", "4"], check=True)
@@ -332,7 +332,7 @@ class DesktopTest(unittest.TestCase):
         left, right = wait_until(lambda: sink_words() if sink_words()[0] != LEFT_40 else None, "a step")
         self.assertEqual(left, right)
         self.assertAlmostEqual(left / 65535 * 100, 45, delta=0.01)
-        self.expect_popup_then_hidden(600)
+        self.expect_popup_then_hidden(600, before)
         notes = wait_until(self.notifications, "a notification")
         self.assertEqual(len(notes), 1)
         level = round(left / 65535 * 100)
@@ -345,11 +345,12 @@ class DesktopTest(unittest.TestCase):
     def test_outside_changes_replace_one_notification_and_right_only_is_silent(self):
         run = self.start(options={"ShowTrailerMS": 300})
         self.wait_ready(run)
+        before = time.monotonic()
         set_volume("30%")
         first = wait_until(lambda: self.notifications(), "the first notification")[0]
         self.assertEqual(first["body"], "Volume:  30%\n" + "|" * 15 + "-" * 35)
         self.assertEqual(first["hints"]["value"], 30)
-        self.expect_popup_then_hidden(300)
+        self.expect_popup_then_hidden(300, before)
         # The right channel alone: not a change of the level.
         left, _ = sink_words()
         set_volume(left, 60000)
