@@ -13,7 +13,7 @@ mixer_changes=200
 wheel_notches=100
 notify_changes=40
 
-cmake --build "$build_dir" --target sonaro sonaro_mixer_latency sonaro_wheel_latency >/dev/null
+cmake --build "$build_dir" --target sonaro sonaro_mixer_latency wheel_latency_bench >/dev/null
 sonaro="$build_dir/bin/sonaro"
 work=$(mktemp -d)
 sonaro_pid=""
@@ -33,7 +33,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (
 "$build_dir/bench/sonaro_mixer_latency" "$mixer_changes" >"$work/mixer"
 mixer_ms=$(median <"$work/mixer")
 
-# 2. A wheel notch through the X server: idle X client vs the sink changed by Sonaro.
+# 2. A wheel notch through the X server: idle X client vs the sink changed by
+#    the running Sonaro.
 pactl set-sink-volume @DEFAULT_SINK@ 50%
 "$sonaro" >/dev/null 2>&1 &
 sonaro_pid=$!
@@ -41,11 +42,9 @@ for _ in $(seq 200); do
   pactl list clients 2>/dev/null | grep -q 'application.name = "Sonaro"' && break
   sleep 0.05
 done
-"$build_dir/bench/sonaro_wheel_latency" "$wheel_notches" >"$work/wheel"
+"$build_dir/tests/wheel_latency_bench" --notches "$wheel_notches" --external >"$work/wheel"
 kill "$sonaro_pid"; wait "$sonaro_pid" 2>/dev/null || true; sonaro_pid=""
-x_ms=$(cut -d' ' -f1 <"$work/wheel" | median)
-sink_ms=$(cut -d' ' -f2 <"$work/wheel" | median)
-added_ms=$(awk '{ print $2 - $1 }' <"$work/wheel" | median)
+wheel() { awk -v key="$1" '$1 == key { print $2 }' "$work/wheel"; }
 
 # 3. Notifications after an outside change, and the idle figures, beside pasystray.
 /usr/bin/python3 "$tools_dir/linux_bench_notify.py" "$sonaro" "$notify_changes" "$idle_s" >"$work/notify"
@@ -55,9 +54,11 @@ printf '\nSonaro for Linux: benchmarks (private X, session bus and PulseAudio; m
 printf '%-58s %s\n' "Figure" "Result"
 printf '%-58s %s\n' "----------------------------------------------------------" "-------------------------"
 printf '%-58s %s ms (%s changes)\n' "outside change (libpulse) -> engine reading" "$mixer_ms" "$(wc -l <"$work/mixer")"
-printf '%-58s %s ms (%s notches)\n' "wheel notch (XTest) -> idle X client" "$x_ms" "$(wc -l <"$work/wheel")"
-printf '%-58s %s ms\n' "wheel notch (XTest, Ctrl+Alt) -> sink changed by Sonaro" "$sink_ms"
-printf '%-58s %s ms\n' "  added by Sonaro over the idle X client" "$added_ms"
+printf '%-58s %s ms (%s notches, %s missed)\n' "wheel notch (XTest) -> idle X client" \
+  "$(wheel notch_to_idle_client_median_ms)" "$(wheel notches)" "$(wheel missed)"
+printf '%-58s %s ms\n' "wheel notch (XTest, Ctrl+Alt) -> sink changed by Sonaro" "$(wheel notch_to_sink_changed_median_ms)"
+printf '%-58s %s ms (p90 %s ms)\n' "  added by Sonaro over the idle X client" "$(wheel added_by_sonaro_median_ms)" \
+  "$(wheel added_by_sonaro_p90_ms)"
 printf '%-58s %s\n' "outside change (pactl) -> Sonaro's notification" "$(figure notify_sonaro_median)"
 printf '%-58s %s\n' "outside change (pactl) -> pasystray's notification" "$(figure notify_pasystray_median)"
 printf '%-58s %s\n' "idle CPU, Sonaro" "$(figure idle_cpu_sonaro)"
