@@ -42,8 +42,10 @@ int main(int argc, char** argv)
         break;
     }
 
-    InstallCrashGuard();
+    // Without a display Qt ends the process with its own clear message; that
+    // is no crash to report, so the guard starts once the display is there.
     QApplication application(argc, argv);
+    InstallCrashGuard();
     QApplication::setQuitOnLastWindowClosed(false);
     auto* stepService = new StepService(&application);
     if (!ClaimSingleCopy(stepService)) {
