@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/input/unique_fd.h"
+#include "linux/handles/unique_fd.h"
 
 // The kernel's codes of the keys the triggers ask about. The kernel knows
 // keys, not layouts: the right Alt key is Alt here even where the layout

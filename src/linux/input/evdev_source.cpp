@@ -18,7 +18,7 @@
 #include "linux/input/evdev_key_state.h"
 #include "linux/input/evdev_reader.h"
 #include "linux/input/key_source.h"
-#include "linux/input/unique_fd.h"
+#include "linux/handles/unique_fd.h"
 #include "linux/input/wheel_event.h"
 
 namespace {

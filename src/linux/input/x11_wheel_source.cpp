@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "linux/input/unique_fd.h"
+#include "linux/handles/unique_fd.h"
 #include "linux/input/wheel_event.h"
 #include "linux/input/x11_display.h"
 #include "linux/input/x11_keymap.h"
