@@ -144,6 +144,25 @@ TEST_F(ProgramTest, StepIsHandedToTheRunningCopy)
     EndProgram(&running);
 }
 
+TEST_F(ProgramTest, RunningCopyOutlivesASoundServerRestart)
+{
+    bench::Child running;
+    ASSERT_TRUE(StartProgram(&running));
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::BusNameOwned(bus::kServiceName); }));
+    ASSERT_EQ(RunStep("up"), 0);
+    ExpectSinkWords(29490);
+
+    ASSERT_TRUE(bench::StopSoundServer());
+    EXPECT_EQ(RunStep("up"), 1) << "the running copy cannot step and says so";
+    ASSERT_TRUE(bench::StartSoundServer());
+    ASSERT_TRUE(bench::Pactl("set-sink-volume nullsink 26214 26214"));
+    // Back within its reconnection wait; until then a step is refused.
+    EXPECT_TRUE(bench::WaitUntil([&] { return RunStep("up") == 0; }));
+    ExpectSinkWords(29490);
+    EXPECT_TRUE(running.Running());
+    EndProgram(&running);
+}
+
 TEST_F(ProgramTest, ArrowKeysFollowTheirOptionAsItChanges)
 {
     bench::Child running;
