@@ -67,6 +67,12 @@ void OnMixerChange(void*)
 
 } // namespace
 
+void PreferX11Windows()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 void StartDesktop(bool firstRun)
 {
     QApplication::setApplicationName(QString::fromUtf8(app::kName));

@@ -43,6 +43,7 @@ int main(int argc, char** argv)
     }
 
     InstallCrashGuard();
+    PreferX11Windows();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     auto* stepService = new StepService(&application);

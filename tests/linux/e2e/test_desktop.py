@@ -29,6 +29,39 @@ if "PULSE_SERVER" not in os.environ or "DISPLAY" not in os.environ:
     bench = os.path.join(ROOT, "tools", "linuxbench.sh")
     os.execv(bench, [bench, os.path.join(ROOT, "build", "linux"), sys.executable] + sys.argv)
 
+# A session bus of this test's own, without service activation: nothing the
+# bench's bus may have started (a notification server) stands in the way of
+# the test servers, and nothing is started behind the test's back.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def start_private_bus():
+    folder = tempfile.mkdtemp(prefix="sonaro-e2e-bus-")
+    config = os.path.join(folder, "bus.conf")
+    with open(config, "w", encoding="utf-8") as f:
+        f.write(BUS_CONFIG % os.path.join(folder, "socket"))
+    out = subprocess.run(["dbus-daemon", "--config-file=" + config, "--fork", "--print-address=1", "--print-pid=1"],
+                         check=True, capture_output=True, text=True).stdout.split("\n")
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = out[0].strip()
+    return int(out[1]), folder
+
+
+def stop_private_bus(pid, folder):
+    os.kill(pid, signal.SIGTERM)
+    shutil.rmtree(folder, ignore_errors=True)
+
+
 import dbus  # noqa: E402  (after the re-exec: python3-dbus is Debian's)
 
 DEADLINE_S = 15
@@ -426,4 +459,9 @@ class DesktopTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    bus_pid, bus_folder = start_private_bus()
+    try:
+        outcome = unittest.main(verbosity=2, exit=False).result
+    finally:
+        stop_private_bus(bus_pid, bus_folder)
+    sys.exit(0 if outcome.wasSuccessful() else 1)
