@@ -417,6 +417,12 @@ class DesktopTest(unittest.TestCase):
              "HotkeyControl": "1", "HotkeyAlt": "1", "HotkeyShift": "0", "ShowTrailerWnd": "1"})
         wait_until(lambda: not windows("^Sonaro$"), "the splash to go")
 
+    def test_end_request_during_the_first_run_dialog_ends_sonaro(self):
+        run = self.start(first_run=True)
+        wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")
+        run.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(run.proc.wait(DEADLINE_S), 0)
+
     def test_cancel_stores_nothing_and_german_dialog_for_1031(self):
         run = self.start(first_run=True, options={"Language": 1031, "TriggerArrowKeys": 1})
         dialog = wait_until(lambda: windows("^Sonaro Einstellungen$"), "the German settings dialog")[0]
