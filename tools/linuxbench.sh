@@ -62,7 +62,23 @@ xvfb_pid=$!
 wait_for 10 grep -q '[0-9]' "$bench_root/display" || { echo "linuxbench: Xvfb did not start" >&2; cat "$bench_root/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(tr -dc 0-9 <"$bench_root/display")"
 
-bus_info=$(dbus-daemon --session --fork --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-address=1 --print-pid=1 </dev/null)
+# A session bus without the system's service files: nothing installed on the
+# machine (a notification daemon, say) is started behind the tests' back.
+cat >"$bench_root/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$XDG_RUNTIME_DIR/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+bus_info=$(dbus-daemon --config-file="$bench_root/bus.conf" --fork --print-address=1 --print-pid=1 </dev/null)
 bus_pid=$(sed -n 2p <<<"$bus_info")
 export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus_info")
 

@@ -18,6 +18,8 @@ packages=(
   # on: GLib for the test services, an XEmbed tray, a notification server
   # that draws.
   libxcb1-dev dpkg-dev fonts-dejavu-core python3-gi trayer dunst
+  # make bench compares the Linux edition with this tray volume applet.
+  pasystray
 )
 
 missing=()

@@ -1,18 +1,14 @@
 #include "linux/app/engine.h"
 
-#include "core/input/arrow_keys.h"
 #include "linux/app/app_identity.h"
+#include "linux/app/arrow_key_tick.h"
 #include "linux/input/wheel_source.h"
 #include "linux/settings/language_choice.h"
 #include "linux/volume/pulse_mixer.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 namespace {
-
-constexpr int kArrowKeyTickMs = 100;
 
 // Once per start, without holding the start up: the wheel cannot work, and
 // the message says what the user can do about it.
@@ -33,9 +29,7 @@ void StartEngine()
 {
     StartPulseMixer();
     TellWheelSourceError(StartWheelSource().error);
-    auto* arrowKeys = new QTimer(QCoreApplication::instance());
-    QObject::connect(arrowKeys, &QTimer::timeout, [] { PollArrowKeys(); });
-    arrowKeys->start(kArrowKeyTickMs);
+    StartArrowKeyTick();
 }
 
 void StopEngine()

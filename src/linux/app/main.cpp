@@ -42,9 +42,11 @@ int main(int argc, char** argv)
         break;
     }
 
-    InstallCrashGuard();
     PreferX11Windows();
+    // Without a display Qt ends the process with its own clear message; that
+    // is no crash to report, so the guard starts once the display is there.
     QApplication application(argc, argv);
+    InstallCrashGuard();
     QApplication::setQuitOnLastWindowClosed(false);
     auto* stepService = new StepService(&application);
     if (!ClaimSingleCopy(stepService)) {

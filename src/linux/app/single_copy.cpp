@@ -1,6 +1,7 @@
 #include "linux/app/single_copy.h"
 
 #include "linux/app/bus_names.h"
+#include "linux/handles/unique_fd.h"
 #include "linux/settings/user_folders.h"
 
 #include <QDBusConnection>
@@ -12,10 +13,13 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr char kLockName[] = "/Orvane-Sonaro.lock";
+
+UniqueFd g_lock;
 
 // Where there is no bus: an exclusive lock that the kernel drops when the
 // process ends, however it ends. The descriptor stays open for the process's
@@ -26,13 +30,13 @@ bool ClaimLockFile()
     if (folder.empty())
         folder = StateHomeFolder(); // still private to the user, unlike /tmp
     const std::string path = folder + kLockName;
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    UniqueFd lock(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock)
         return true; // nowhere to keep a lock: running beats refusing to run
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return true;
-    close(fd);
-    return false;
+    if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    g_lock = std::move(lock);
+    return true;
 }
 
 } // namespace

@@ -13,28 +13,30 @@ namespace {
 
 constexpr size_t kRecordsPerRead = 64;
 
-struct KeyCodeOf {
-    int code;
-    TrackedKey key;
-};
-// The kernel knows keys, not layouts: the right Alt key is Alt here even
-// where the layout makes it AltGr. That alone still never makes Ctrl+Alt.
-constexpr KeyCodeOf kTrackedCodes[] = {
-    {KEY_LEFTSHIFT, TrackedKey::Shift}, {KEY_RIGHTSHIFT, TrackedKey::Shift},
-    {KEY_LEFTCTRL, TrackedKey::Control}, {KEY_RIGHTCTRL, TrackedKey::Control},
-    {KEY_LEFTALT, TrackedKey::Alt},      {KEY_RIGHTALT, TrackedKey::Alt},
-    {KEY_UP, TrackedKey::Up},            {KEY_DOWN, TrackedKey::Down},
-};
-
 bool TrackedKeyOfCode(int code, TrackedKey* key)
 {
-    for (const KeyCodeOf& entry : kTrackedCodes) {
-        if (entry.code == code) {
-            *key = entry.key;
-            return true;
-        }
+    switch (code) {
+    case KEY_LEFTSHIFT:
+    case KEY_RIGHTSHIFT:
+        *key = TrackedKey::Shift;
+        return true;
+    case KEY_LEFTCTRL:
+    case KEY_RIGHTCTRL:
+        *key = TrackedKey::Control;
+        return true;
+    case KEY_LEFTALT:
+    case KEY_RIGHTALT:
+        *key = TrackedKey::Alt;
+        return true;
+    case KEY_UP:
+        *key = TrackedKey::Up;
+        return true;
+    case KEY_DOWN:
+        *key = TrackedKey::Down;
+        return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 // The kernel's own key state (EVIOCGKEY): exact at this moment, also when
@@ -45,9 +47,10 @@ void ReloadKeys(EvdevDevice& device)
     if (!device.caps.keys || ioctl(device.fd.get(), EVIOCGKEY(sizeof bits), bits) < 0)
         return;
     uint32_t down = 0;
-    for (const KeyCodeOf& entry : kTrackedCodes) {
-        if (bits[entry.code / 8] & (1u << (entry.code % 8)))
-            down |= TrackedBit(entry.key);
+    for (int code : kTrackedEvdevKeys) {
+        TrackedKey key;
+        if ((bits[code / 8] & (1u << (code % 8))) && TrackedKeyOfCode(code, &key))
+            down |= TrackedBit(key);
     }
     device.keysDown = down;
 }

@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "linux/input/unique_fd.h"
+#include "linux/handles/unique_fd.h"
+
+// The kernel's codes of the keys the triggers ask about. The kernel knows
+// keys, not layouts: the right Alt key is Alt here even where the layout
+// makes it AltGr. That alone still never makes Ctrl+Alt.
+inline constexpr int kTrackedEvdevKeys[] = {KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_LEFTCTRL, KEY_RIGHTCTRL,
+                                            KEY_LEFTALT,   KEY_RIGHTALT,   KEY_UP,       KEY_DOWN};
 
 struct EvdevCaps {
     bool wheel = false;        // sends REL_WHEEL

@@ -6,8 +6,10 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -16,13 +18,10 @@
 #include "linux/input/evdev_key_state.h"
 #include "linux/input/evdev_reader.h"
 #include "linux/input/key_source.h"
-#include "linux/input/unique_fd.h"
+#include "linux/handles/unique_fd.h"
 #include "linux/input/wheel_event.h"
 
 namespace {
-
-constexpr int kTrackedEvdevKeys[] = {KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_LEFTCTRL, KEY_RIGHTCTRL,
-                                     KEY_LEFTALT,   KEY_RIGHTALT,   KEY_UP,       KEY_DOWN};
 
 struct EvdevSource {
     std::string folder;
@@ -74,6 +73,37 @@ bool Probe(int fd, EvdevCaps* caps)
     return caps->wheel || caps->hiResWheel || caps->keys;
 }
 
+void SetBit(unsigned char* bits, int bit)
+{
+    bits[bit / 8] |= static_cast<unsigned char>(1u << (bit % 8));
+}
+
+void SetMask(int fd, unsigned type, const unsigned char* bits, size_t size)
+{
+    input_mask mask{type, static_cast<uint32_t>(size), reinterpret_cast<uintptr_t>(bits)};
+    ioctl(fd, EVIOCSMASK, &mask);
+}
+
+// Only the events Sonaro acts on are queued for it (EVIOCSMASK, Linux 4.4):
+// a moving mouse or typing wakes nothing, and no other keystroke is read at
+// all. The kernel drops reports left empty. Where the ioctl is refused,
+// everything comes and the reader ignores it.
+void NarrowEvents(int fd)
+{
+    unsigned char types[EV_CNT / 8] = {}; // type 0 stands for the event types
+    SetBit(types, EV_KEY);
+    SetBit(types, EV_REL);
+    SetMask(fd, EV_SYN, types, sizeof types);
+    unsigned char keys[KEY_CNT / 8] = {};
+    for (int code : kTrackedEvdevKeys)
+        SetBit(keys, code);
+    SetMask(fd, EV_KEY, keys, sizeof keys);
+    unsigned char relatives[REL_CNT / 8] = {};
+    SetBit(relatives, REL_WHEEL);
+    SetBit(relatives, REL_WHEEL_HI_RES);
+    SetMask(fd, EV_REL, relatives, sizeof relatives);
+}
+
 bool IsOpen(const EvdevInputs& inputs, const std::string& path)
 {
     for (const auto& device : inputs.devices) {
@@ -106,6 +136,7 @@ ScanResult ScanFolder(EvdevSource& source)
         auto device = std::make_unique<EvdevDevice>();
         if (!Probe(fd.get(), &device->caps))
             continue;
+        NarrowEvents(fd.get());
         device->path = path;
         device->fd = std::move(fd);
         if (device->caps.wheel || device->caps.hiResWheel)

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "linux/input/unique_fd.h"
+#include "linux/handles/unique_fd.h"
 #include "linux/input/wheel_event.h"
 #include "linux/input/x11_display.h"
 #include "linux/input/x11_keymap.h"
@@ -36,9 +36,19 @@ struct WheelSource {
         display.reset();
         wake.reset();
     }
-    // A program that ends without stopping the source must not end in
-    // std::terminate for a joinable thread.
-    ~WheelSource() { Stop(); }
+    // Only reached when the program ends without stopping the source, and
+    // then mostly because the X server went away: Xlib's I/O error handler
+    // (Qt's too) calls exit(), possibly on this very thread, which could
+    // neither join itself nor talk to the dead connection. So let go: the
+    // thread ends when the wake descriptor closes under its poll, and the
+    // connection goes with the process.
+    ~WheelSource()
+    {
+        if (thread.joinable()) {
+            thread.detach();
+            (void)display.release();
+        }
+    }
 };
 WheelSource g_source;
 

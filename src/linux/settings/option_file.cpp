@@ -1,5 +1,6 @@
 #include "linux/settings/option_file.h"
 
+#include "linux/handles/unique_fd.h"
 #include "linux/settings/user_folders.h"
 
 #include <fcntl.h>
@@ -20,29 +21,6 @@ constexpr char kFileName[] = "Sonaro.ini";
 constexpr char kSection[] = "General";
 // Larger files are not ours: their options read as the readers' defaults.
 constexpr off_t kMaxFileBytes = 1 << 20;
-
-// Owns a file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
@@ -194,7 +172,7 @@ enum class FileState { Missing, Unreadable, Read };
 // Reads the file's text; Missing only when there is no file at all.
 FileState LoadFile(const std::string& path, std::string* text, struct stat* info)
 {
-    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)); // a FIFO must not block
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)); // a FIFO must not block
     if (fd.get() < 0)
         return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
     if (fstat(fd.get(), info) != 0 || !S_ISREG(info->st_mode) || info->st_size > kMaxFileBytes)
@@ -296,16 +274,17 @@ bool WriteAll(int fd, const std::string& text)
 bool ReplaceFile(const std::string& path, const std::string& text)
 {
     std::string temporary = path + ".XXXXXX";
-    FileDescriptor fd(mkostemp(&temporary[0], O_CLOEXEC));
+    UniqueFd fd(mkostemp(&temporary[0], O_CLOEXEC));
     if (fd.get() < 0)
         return false;
     const bool written = WriteAll(fd.get(), text) && fsync(fd.get()) == 0;
-    if (close(fd.release()) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
+    fd.reset(); // after fsync, closing cannot lose the text any more
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;
     }
     // The rename itself reaches the disk with the folder.
-    FileDescriptor folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         fsync(folder.get());
     return true;
@@ -325,9 +304,14 @@ std::string ResolveLink(const std::string& path)
 
 } // namespace
 
+std::string OptionFolderPath()
+{
+    return ConfigHomeFolder() + "/" + kMakerFolder;
+}
+
 std::string OptionFilePath()
 {
-    return ConfigHomeFolder() + "/" + kMakerFolder + "/" + kFileName;
+    return OptionFolderPath() + "/" + kFileName;
 }
 
 bool ReadOptionText(const wchar_t* name, std::string* value)
@@ -337,7 +321,7 @@ bool ReadOptionText(const wchar_t* name, std::string* value)
     const std::string wanted = NarrowName(name);
     const std::string path = OptionFilePath();
     std::lock_guard<std::mutex> lock(g_readMutex);
-    FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)); // a FIFO must not block
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)); // a FIFO must not block
     struct stat info;
     if (fd.get() < 0 || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes) {
         g_snapshot.valid = false;

@@ -8,6 +8,8 @@
 
 // Where this user's option file lives, from the environment at this moment.
 std::string OptionFilePath();
+// The folder that holds it, $XDG_CONFIG_HOME/Orvane.
+std::string OptionFolderPath();
 
 // The text stored under `name`, spaces trimmed; false when the file, the
 // section or the key is missing or the file cannot be read.

@@ -144,6 +144,52 @@ TEST_F(ProgramTest, StepIsHandedToTheRunningCopy)
     EndProgram(&running);
 }
 
+TEST_F(ProgramTest, RunningCopyOutlivesASoundServerRestart)
+{
+    bench::Child running;
+    ASSERT_TRUE(StartProgram(&running));
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::BusNameOwned(bus::kServiceName); }));
+    ASSERT_EQ(RunStep("up"), 0);
+    ExpectSinkWords(29490);
+
+    ASSERT_TRUE(bench::StopSoundServer());
+    EXPECT_EQ(RunStep("up"), 1) << "the running copy cannot step and says so";
+    ASSERT_TRUE(bench::StartSoundServer());
+    ASSERT_TRUE(bench::Pactl("set-sink-volume nullsink 26214 26214"));
+    // Back within its reconnection wait; until then a step is refused.
+    EXPECT_TRUE(bench::WaitUntil([&] { return RunStep("up") == 0; }));
+    ExpectSinkWords(29490);
+    EXPECT_TRUE(running.Running());
+    EndProgram(&running);
+}
+
+TEST_F(ProgramTest, ArrowKeysFollowTheirOptionAsItChanges)
+{
+    bench::Child running;
+    ASSERT_TRUE(StartProgram(&running));
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::BusNameOwned(bus::kServiceName); }));
+    ASSERT_EQ(RunStep("up"), 0); // handed over once the copy has its sink: 45 %
+    ExpectSinkWords(29490);
+
+    // Off by default: this press must not step, now or once the trigger is on.
+    ASSERT_EQ(bench::Shell("xdotool key --clearmodifiers Up"), 0);
+    // Switched on by another program, through an atomic replacement of the file.
+    const std::string file = m_home + "/config/Orvane/Sonaro.ini";
+    ASSERT_TRUE(bench::WriteFile(file + ".new", "[General]\nFirstRunDone=1\nTriggerArrowKeys=1\n"));
+    ASSERT_EQ(rename((file + ".new").c_str(), file.c_str()), 0);
+    // Pressed until it is taken: the tick starts when the program sees the file.
+    uint32_t seen = 0;
+    ASSERT_TRUE(bench::WaitUntil([&] {
+        std::vector<uint32_t> volumes;
+        bench::Shell("xdotool key --clearmodifiers Down");
+        return bench::SinkVolumes("nullsink", &volumes) && (seen = volumes[0]) != WordToServerVolume(29490);
+    }));
+    // One step down from 45 %; had the Up pressed while the trigger was off
+    // stepped too, the sink would hold 50 % or, in the same tick, 44.999 %.
+    EXPECT_EQ(seen, WordToServerVolume(26213));
+    EndProgram(&running);
+}
+
 TEST_F(ProgramTest, CrashWritesAReportTellsTheUserAndEndsWithZero)
 {
     bench::Child running;

@@ -429,4 +429,16 @@ TEST_F(EvdevOnUinput, VirtualDeviceNotchStepsTheSink)
     libevdev_uinput_destroy(uinput);
 }
 
+// The X server going away (a session ending) while the source runs: Xlib's
+// I/O error handler ends the process from the source's own thread, and that
+// must stay an orderly exit, not an abort from a thread joining itself.
+TEST(X11ServerLoss, EndsTheProcessInAnOrderlyWay)
+{
+    bench::Child probe;
+    ASSERT_TRUE(probe.Start({SONARO_X_SERVER_LOSS_PROBE}));
+    int exitCode = -1;
+    ASSERT_TRUE(probe.Wait(&exitCode));
+    EXPECT_EQ(exitCode, 1) << "Xlib's exit(1); 134 is an abort, 142 the probe's alarm";
+}
+
 } // namespace

@@ -182,4 +182,18 @@ TEST_F(PulseMixerTest, ServerRestartFailsReadsThenStepsAgainWithoutBusyLooping)
     EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds(kMainSink) == expected; }));
 }
 
+TEST_F(PulseMixerTest, StartedBeforeTheServerItConnectsWhenTheServerComes)
+{
+    // As at login, when the sound server may come after the program.
+    StopPulseMixer();
+    ASSERT_TRUE(bench::StopSoundServer());
+    ASSERT_TRUE(StartPulseMixer());
+    EXPECT_FALSE(WaitForPulseSink(0));
+    EXPECT_EQ(EngineReads(), ~0u);
+    ASSERT_TRUE(bench::StartSoundServer());
+    ASSERT_TRUE(WaitForPulseSink(bench::kDeadlineMs));
+    ASSERT_TRUE(SetSinkWords(kMainSink, 13107, 13107));
+    EXPECT_TRUE(EngineReadsPair(Pair(13107, 13107)));
+}
+
 } // namespace

@@ -1,4 +1,5 @@
-// A move-only owner of a file descriptor: closes it exactly once.
+// A move-only owner of a file descriptor: closes it exactly once. The Linux
+// edition's one owner of descriptors, shared by every folder.
 #pragma once
 
 #include <unistd.h>
