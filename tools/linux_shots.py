@@ -233,6 +233,8 @@ def do_screens(executable, out):
 def shots_for(executable, out, scale, tag, language):
     name = lambda what: os.path.join(out, "%s-%s-%s.png" % (what, language, tag))
     folder = tempfile.mkdtemp(prefix="sonaro-screens-")
+    # The last round's notification would lie over this round's dialogs.
+    run("dunstctl", "close-all", check=False)
     try:
         # First run: the settings dialog, then the language dialog from its link.
         set_volume(40)
