@@ -70,6 +70,7 @@ ITEM_IFACE = "org.kde.StatusNotifierItem"
 MENU_IFACE = "com.canonical.dbusmenu"
 LEFT_40 = 26214          # 40 % as a channel word
 EXIT_ALREADY_RUNNING = 183
+SONARO_BUS_NAME = "org.orvane.Sonaro"   # the running copy's name on the session bus
 
 
 def wait_until(check, what, timeout=DEADLINE_S):
@@ -329,6 +330,17 @@ class DesktopTest(unittest.TestCase):
         self.assertIsNone(run.proc.poll())
         del first
 
+    def test_a_tray_host_that_comes_after_sonaro_gets_the_icon(self):
+        self.services.stop("watcher")
+        run = self.start()
+        # Sonaro is up (it owns its name on the bus) and waits for a panel.
+        wait_until(lambda: self.bus.name_has_owner(SONARO_BUS_NAME), "Sonaro on the bus")
+        late_log = os.path.join(self.folder, "late-watch.log")
+        self.services.start("watcher", late_log)
+        item = self.registered_item(late_log)
+        self.assertEqual(self.item_property(item, "Title"), "Sonaro")
+        self.assertIsNone(run.proc.poll())
+
     def test_second_copy_ends_with_183_and_the_first_keeps_its_icon(self):
         first = self.start()
         item = self.wait_ready(first)
@@ -401,7 +413,32 @@ class DesktopTest(unittest.TestCase):
         wait_until(self.notifications, "a notification")
         self.assertEqual(windows("^Sonaro Volume$"), [])
 
+    def test_without_a_notification_server_the_popup_still_shows(self):
+        run = self.start(options={"ShowTrailerMS": 300})
+        self.wait_ready(run)
+        self.services.stop("notifications")
+        before = time.monotonic()
+        set_volume("20%")
+        self.expect_popup_then_hidden(300, before)
+        self.assertIsNone(run.proc.poll())
+
     # --- first run, settings, language --------------------------------------
+
+    def test_language_dialog_stores_the_choice_and_the_next_texts_follow(self):
+        run = self.start(first_run=True)
+        item = self.registered_item()
+        dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
+        x, y, _, h = geometry(dialog)
+        # The "Language Settings" link, bottom left.
+        run_cmd = subprocess.run
+        run_cmd(["xdotool", "mousemove", str(x + 20), str(y + h - 20), "click", "1"], check=True)
+        language = wait_until(lambda: windows("^Language Settings$"), "the language dialog")[0]
+        press(language, "Down", "Return")
+        wait_until(lambda: run.options().get("Language") == "1031", "Language=1031 in the option file")
+        # The open settings dialog keeps its language; the next texts change.
+        self.assertTrue(windows("^Sonaro Settings$"))
+        self.assertEqual(self.menu_labels(item)[0][0], "Einstellungen...")
+
 
     def test_first_run_settings_before_splash_and_ok_stores_seven_options(self):
         run = self.start(first_run=True)
