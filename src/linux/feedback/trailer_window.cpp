@@ -45,6 +45,8 @@ TrailerWindow::TrailerWindow()
     m_refreshTimer.setInterval(kTrailerRefreshMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &TrailerWindow::Refresh);
     m_hideTimer.setSingleShot(true);
+    // Never early: a coarse timer may fire 5 % before "ShowTrailerMS".
+    m_hideTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_hideTimer, &QTimer::timeout, this, &TrailerWindow::OnHideTimer);
     connect(&m_fade, &QPropertyAnimation::finished, this, [this] {
         if (m_fade.endValue().toDouble() == 0.0)

@@ -212,7 +212,11 @@ class Sonaro:
                 f.write("\n".join(lines) + "\n")
         env = dict(os.environ, XDG_CONFIG_HOME=config_home,
                    XDG_STATE_HOME=os.path.join(config_home, "state"), LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        self.proc = subprocess.Popen([executable], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        # Its messages go to a file: a pipe nobody reads could fill and stop it.
+        self.log = os.path.join(config_home, "sonaro.log")
+        os.makedirs(config_home, exist_ok=True)
+        with open(self.log, "wb") as out:
+            self.proc = subprocess.Popen([executable], env=env, stdout=out, stderr=subprocess.STDOUT)
 
     def options(self):
         values = {}
@@ -231,7 +235,6 @@ class Sonaro:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
-        self.proc.stdout.close()
 
 
 class DesktopTest(unittest.TestCase):
@@ -245,6 +248,14 @@ class DesktopTest(unittest.TestCase):
     def tearDown(self):
         for r in self.runs:
             r.end()
+        failed = any(error for _, error in self._outcome.result.errors + self._outcome.result.failures
+                     if _ is self) if hasattr(self._outcome, "result") else False
+        if failed:
+            # What the screen and the program looked like, for the report.
+            print(run("xwininfo", "-root", "-tree", check=False), file=sys.stderr)
+            for r in self.runs:
+                with open(r.log, encoding="utf-8", errors="replace") as f:
+                    print("--- %s\n%s" % (r.log, f.read()), file=sys.stderr)
         self.services.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
