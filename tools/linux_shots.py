@@ -102,17 +102,29 @@ class Desktop:
 
     def __init__(self, scale):
         env = dict(os.environ, QT_SCALE_FACTOR=str(scale))
-        height = str(int(24 * scale))
-        self.procs = [subprocess.Popen(
-            ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-             "--height", height, "--transparent", "false", "--tint", "0x2b2b2b", "--SetDockType", "true"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
+        self.procs = [self.start_tray(str(int(24 * scale)))]
         self.dunstrc = tempfile.NamedTemporaryFile("w", suffix=".dunstrc", delete=False)
         self.dunstrc.write(DUNSTRC % {"width": int(420 * scale), "size": round(10 * scale)})
         self.dunstrc.close()
         self.procs.append(subprocess.Popen(
             ["dunst", "-config", self.dunstrc.name], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        wait_until(lambda: run("xprop", "-root", "-notype", check=False) and self.tray_ready(), "the tray")
+
+    def start_tray(self, height):
+        # trayer now and then ends at once when started without a window
+        # manager: give it a few tries.
+        for _ in range(3):
+            tray = subprocess.Popen(
+                ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                 "--height", height, "--transparent", "false", "--tint", "0x2b2b2b", "--SetDockType", "true"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            end = time.monotonic() + 5
+            while time.monotonic() < end and tray.poll() is None and not self.tray_ready():
+                time.sleep(0.05)
+            if tray.poll() is None and self.tray_ready():
+                return tray
+            tray.terminate()
+            tray.wait()
+        raise SystemExit("linux_shots: the tray (trayer) did not start")
 
     @staticmethod
     def tray_ready():
@@ -221,6 +233,8 @@ def do_screens(executable, out):
 def shots_for(executable, out, scale, tag, language):
     name = lambda what: os.path.join(out, "%s-%s-%s.png" % (what, language, tag))
     folder = tempfile.mkdtemp(prefix="sonaro-screens-")
+    # The last round's notification would lie over this round's dialogs.
+    run("dunstctl", "close-all", check=False)
     try:
         # First run: the settings dialog, then the language dialog from its link.
         set_volume(40)

@@ -56,7 +56,9 @@ wait_for() { # seconds, test command...
 }
 
 # The X server picks a free display itself and writes its number when ready.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$bench_root/display" \
+# -noreset: an X server resets when its last client goes, and refuses new
+# clients meanwhile; between two programs of a test nobody may be connected.
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$bench_root/display" \
   </dev/null >"$bench_root/xvfb.log" 2>&1 &
 xvfb_pid=$!
 wait_for 10 grep -q '[0-9]' "$bench_root/display" || { echo "linuxbench: Xvfb did not start" >&2; cat "$bench_root/xvfb.log" >&2; exit 1; }

@@ -67,6 +67,12 @@ void OnMixerChange(void*)
 
 } // namespace
 
+void PreferX11Windows()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 void StartDesktop(bool firstRun)
 {
     QApplication::setApplicationName(QString::fromUtf8(app::kName));
@@ -83,8 +89,6 @@ void StartDesktop(bool firstRun)
     commands.openDialog = []() -> QWidget* { return s_openDialog.data(); };
     s_tray = new TrayIcon(commands);
 
-    ProbeOptionStore();
-
     MonitorTargets targets;
     targets.trailer = new TrailerWindow();
     targets.notifier = new Notifier();
@@ -96,8 +100,10 @@ void StartDesktop(bool firstRun)
     SetPulseChangeHandler(OnMixerChange, nullptr);
 
     // From inside the event loop, so that a request to end the program while
-    // the first-run dialog is open ends the loop it is about to run.
+    // the store warning or the first-run dialog is open ends the loop it is
+    // about to run.
     QTimer::singleShot(0, [firstRun] {
+        ProbeOptionStore();
         if (firstRun)
             RunModal<SettingsDialog>();
         ShowSplash();

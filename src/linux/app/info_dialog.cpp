@@ -11,6 +11,7 @@
 #include "core/texts/texts.h"
 #include "linux/app/app_identity.h"
 #include "linux/resources/sonaro_icon.h"
+#include "linux/settings/dialog_fit.h"
 #include "linux/settings/language_choice.h"
 
 namespace {
@@ -80,6 +81,6 @@ InfoDialog::InfoDialog(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body);
     layout->addLayout(bottom);
-    setMinimumWidth(360);
+    FitDialogToWidth(this, 360);
     ok->setFocus();
 }

@@ -42,6 +42,7 @@ int main(int argc, char** argv)
         break;
     }
 
+    PreferX11Windows();
     // Without a display Qt ends the process with its own clear message; that
     // is no crash to report, so the guard starts once the display is there.
     QApplication application(argc, argv);

@@ -1,5 +1,9 @@
 #include "linux/feedback/trailer_window.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLinearGradient>
@@ -41,6 +45,8 @@ TrailerWindow::TrailerWindow()
     m_refreshTimer.setInterval(kTrailerRefreshMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &TrailerWindow::Refresh);
     m_hideTimer.setSingleShot(true);
+    // Never early: a coarse timer may fire 5 % before "ShowTrailerMS".
+    m_hideTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_hideTimer, &QTimer::timeout, this, &TrailerWindow::OnHideTimer);
     connect(&m_fade, &QPropertyAnimation::finished, this, [this] {
         if (m_fade.endValue().toDouble() == 0.0)
@@ -83,7 +89,11 @@ void TrailerWindow::Refresh()
 
 void TrailerWindow::ShowForChange()
 {
-    m_hideTimer.start(static_cast<int>(ReadOptionDWORD(opt::kShowTrailerMS, kShowTrailerMsDefault)));
+    // The option goes to the timer unchanged, but a timer takes at most
+    // INT_MAX milliseconds: a larger value would wrap to a negative one that
+    // never fires, and the popup would stay for good.
+    const uint32_t showMs = ReadOptionDWORD(opt::kShowTrailerMS, kShowTrailerMsDefault);
+    m_hideTimer.start(static_cast<int>(std::min<uint32_t>(showMs, static_cast<uint32_t>(INT_MAX))));
     Refresh();
     m_refreshTimer.start();
     const bool fadingOut = m_fade.state() == QAbstractAnimation::Running && m_fade.endValue().toDouble() == 0.0;

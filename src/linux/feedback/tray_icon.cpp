@@ -107,12 +107,11 @@ void TrayIcon::RebuildMenu()
     connect(settings, &QAction::triggered, this, [this] { if (m_commands.settings) m_commands.settings(); });
     m_menu.setDefaultAction(settings);
     m_menu.addSeparator();
-    m_menu.addAction(FormatLevelText(LookUpText(language, text::kMenuLevel), static_cast<double>(GetVolumePercent()),
-                                     kMenuLineChars))
-        ->setEnabled(false);
-    wchar_t bar[feedback::kMenuBarCells + 1];
-    FormatVolumeBar(GetVolumePercent(), feedback::kMenuBarCells, bar);
-    m_menu.addAction(QString::fromWCharArray(bar))->setEnabled(false);
+    m_levelLine = m_menu.addAction(QString());
+    m_levelLine->setEnabled(false);
+    m_levelBar = m_menu.addAction(QString());
+    m_levelBar->setEnabled(false);
+    SetLevelTexts();
     m_menu.addSeparator();
     QAction* info = m_menu.addAction(text(text::kMenuInfo));
     info->setEnabled(enabled);
@@ -126,8 +125,20 @@ void TrayIcon::RebuildMenu()
     connect(exit, &QAction::triggered, this, [this] { if (m_commands.exit) m_commands.exit(); });
 }
 
+void TrayIcon::SetLevelTexts()
+{
+    m_levelLine->setText(FormatLevelText(LookUpText(CurrentLanguage(), text::kMenuLevel),
+                                         static_cast<double>(GetVolumePercent()), kMenuLineChars));
+    // The bar of a fresh reading, as the level line's own.
+    wchar_t bar[feedback::kMenuBarCells + 1];
+    FormatVolumeBar(GetVolumePercent(), feedback::kMenuBarCells, bar);
+    m_levelBar->setText(QString::fromWCharArray(bar));
+}
+
 void TrayIcon::RefreshMenuLevel()
 {
+    // In place, so the items keep their ids for a panel that shows the menu
+    // right now; a menu of our own on screen keeps the level it opened with.
     if (!m_menu.isVisible())
-        RebuildMenu();
+        SetLevelTexts();
 }

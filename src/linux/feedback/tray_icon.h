@@ -38,9 +38,12 @@ private:
     void CreateWhenHostIsThere();
     void CreateIcon();
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
+    void SetLevelTexts();
 
     TrayCommands m_commands;
     QMenu m_menu;
+    QAction* m_levelLine = nullptr;
+    QAction* m_levelBar = nullptr;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     QDBusServiceWatcher* m_watcher = nullptr;
     QTimer m_xembedPoll;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "linux/settings/dialog_fit.h"
 #include "linux/settings/language_choice.h"
 
 namespace {
@@ -69,7 +70,7 @@ LanguageDialog::LanguageDialog(QWidget* owner)
     layout->addWidget(m_list);
     layout->addWidget(note);
     layout->addWidget(buttons);
-    setMinimumWidth(320);
+    FitDialogToWidth(this, 320);
     m_list->setFocus();
 }
 

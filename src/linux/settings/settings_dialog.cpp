@@ -12,6 +12,7 @@
 #include "core/settings/options.h"
 #include "linux/resources/sonaro_icon.h"
 #include "linux/settings/autostart_file.h"
+#include "linux/settings/dialog_fit.h"
 #include "linux/settings/language_choice.h"
 #include "linux/settings/language_dialog.h"
 
@@ -167,7 +168,7 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     layout->addLayout(bottom);
     // Wide enough for the longest German box without wrapping the texts
     // into a tall column.
-    setMinimumWidth(440);
+    FitDialogToWidth(this, 440);
 
     // The Windows tab order: OK, Cancel, then the boxes in template order.
     setTabOrder(m_ok, cancel);

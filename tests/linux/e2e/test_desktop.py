@@ -29,6 +29,39 @@ if "PULSE_SERVER" not in os.environ or "DISPLAY" not in os.environ:
     bench = os.path.join(ROOT, "tools", "linuxbench.sh")
     os.execv(bench, [bench, os.path.join(ROOT, "build", "linux"), sys.executable] + sys.argv)
 
+# A session bus of this test's own, without service activation: nothing the
+# bench's bus may have started (a notification server) stands in the way of
+# the test servers, and nothing is started behind the test's back.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def start_private_bus():
+    folder = tempfile.mkdtemp(prefix="sonaro-e2e-bus-")
+    config = os.path.join(folder, "bus.conf")
+    with open(config, "w", encoding="utf-8") as f:
+        f.write(BUS_CONFIG % os.path.join(folder, "socket"))
+    out = subprocess.run(["dbus-daemon", "--config-file=" + config, "--fork", "--print-address=1", "--print-pid=1"],
+                         check=True, capture_output=True, text=True).stdout.split("\n")
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = out[0].strip()
+    return int(out[1]), folder
+
+
+def stop_private_bus(pid, folder):
+    os.kill(pid, signal.SIGTERM)
+    shutil.rmtree(folder, ignore_errors=True)
+
+
 import dbus  # noqa: E402  (after the re-exec: python3-dbus is Debian's)
 
 DEADLINE_S = 15
@@ -37,6 +70,7 @@ ITEM_IFACE = "org.kde.StatusNotifierItem"
 MENU_IFACE = "com.canonical.dbusmenu"
 LEFT_40 = 26214          # 40 % as a channel word
 EXIT_ALREADY_RUNNING = 183
+SONARO_BUS_NAME = "org.orvane.Sonaro"   # the running copy's name on the session bus
 
 
 def wait_until(check, what, timeout=DEADLINE_S):
@@ -178,7 +212,11 @@ class Sonaro:
                 f.write("\n".join(lines) + "\n")
         env = dict(os.environ, XDG_CONFIG_HOME=config_home,
                    XDG_STATE_HOME=os.path.join(config_home, "state"), LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        self.proc = subprocess.Popen([executable], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        # Its messages go to a file: a pipe nobody reads could fill and stop it.
+        self.log = os.path.join(config_home, "sonaro.log")
+        os.makedirs(config_home, exist_ok=True)
+        with open(self.log, "wb") as out:
+            self.proc = subprocess.Popen([executable], env=env, stdout=out, stderr=subprocess.STDOUT)
 
     def options(self):
         values = {}
@@ -197,7 +235,6 @@ class Sonaro:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
-        self.proc.stdout.close()
 
 
 class DesktopTest(unittest.TestCase):
@@ -211,6 +248,14 @@ class DesktopTest(unittest.TestCase):
     def tearDown(self):
         for r in self.runs:
             r.end()
+        failed = any(error for _, error in self._outcome.result.errors + self._outcome.result.failures
+                     if _ is self) if hasattr(self._outcome, "result") else False
+        if failed:
+            # What the screen and the program looked like, for the report.
+            print(run("xwininfo", "-root", "-tree", check=False), file=sys.stderr)
+            for r in self.runs:
+                with open(r.log, encoding="utf-8", errors="replace") as f:
+                    print("--- %s\n%s" % (r.log, f.read()), file=sys.stderr)
         self.services.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
@@ -296,6 +341,17 @@ class DesktopTest(unittest.TestCase):
         self.assertIsNone(run.proc.poll())
         del first
 
+    def test_a_tray_host_that_comes_after_sonaro_gets_the_icon(self):
+        self.services.stop("watcher")
+        run = self.start()
+        # Sonaro is up (it owns its name on the bus) and waits for a panel.
+        wait_until(lambda: self.bus.name_has_owner(SONARO_BUS_NAME), "Sonaro on the bus")
+        late_log = os.path.join(self.folder, "late-watch.log")
+        self.services.start("watcher", late_log)
+        item = self.registered_item(late_log)
+        self.assertEqual(self.item_property(item, "Title"), "Sonaro")
+        self.assertIsNone(run.proc.poll())
+
     def test_second_copy_ends_with_183_and_the_first_keeps_its_icon(self):
         first = self.start()
         item = self.wait_ready(first)
@@ -368,7 +424,32 @@ class DesktopTest(unittest.TestCase):
         wait_until(self.notifications, "a notification")
         self.assertEqual(windows("^Sonaro Volume$"), [])
 
+    def test_without_a_notification_server_the_popup_still_shows(self):
+        run = self.start(options={"ShowTrailerMS": 300})
+        self.wait_ready(run)
+        self.services.stop("notifications")
+        before = time.monotonic()
+        set_volume("20%")
+        self.expect_popup_then_hidden(300, before)
+        self.assertIsNone(run.proc.poll())
+
     # --- first run, settings, language --------------------------------------
+
+    def test_language_dialog_stores_the_choice_and_the_next_texts_follow(self):
+        run = self.start(first_run=True)
+        item = self.registered_item()
+        dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
+        x, y, _, h = geometry(dialog)
+        # The "Language Settings" link, bottom left.
+        run_cmd = subprocess.run
+        run_cmd(["xdotool", "mousemove", str(x + 20), str(y + h - 20), "click", "1"], check=True)
+        language = wait_until(lambda: windows("^Language Settings$"), "the language dialog")[0]
+        press(language, "Down", "Return")
+        wait_until(lambda: run.options().get("Language") == "1031", "Language=1031 in the option file")
+        # The open settings dialog keeps its language; the next texts change.
+        self.assertTrue(windows("^Sonaro Settings$"))
+        self.assertEqual(self.menu_labels(item)[0][0], "Einstellungen...")
+
 
     def test_first_run_settings_before_splash_and_ok_stores_seven_options(self):
         run = self.start(first_run=True)
@@ -383,6 +464,12 @@ class DesktopTest(unittest.TestCase):
             {"TriggerMouseWheel": "1", "TriggerArrowKeys": "0", "TriggerPageUpDownKeys": "0",
              "HotkeyControl": "1", "HotkeyAlt": "1", "HotkeyShift": "0", "ShowTrailerWnd": "1"})
         wait_until(lambda: not windows("^Sonaro$"), "the splash to go")
+
+    def test_end_request_during_the_first_run_dialog_ends_sonaro(self):
+        run = self.start(first_run=True)
+        wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")
+        run.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(run.proc.wait(DEADLINE_S), 0)
 
     def test_cancel_stores_nothing_and_german_dialog_for_1031(self):
         run = self.start(first_run=True, options={"Language": 1031, "TriggerArrowKeys": 1})
@@ -426,4 +513,9 @@ class DesktopTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    bus_pid, bus_folder = start_private_bus()
+    try:
+        outcome = unittest.main(verbosity=2, exit=False).result
+    finally:
+        stop_private_bus(bus_pid, bus_folder)
+    sys.exit(0 if outcome.wasSuccessful() else 1)
