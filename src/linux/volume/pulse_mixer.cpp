@@ -74,6 +74,8 @@ void AnnounceChange()
         handler(context);
 }
 
+// Reads fail from now on. Not announced: a reading that fails is no new
+// level, and announcing it would show silence nobody chose.
 void MarkDisconnected()
 {
     {
@@ -81,7 +83,12 @@ void MarkDisconnected()
         g_mixer.cache = SinkCache{};
     }
     g_mixer.cacheChanged.notify_all();
-    AnnounceChange();
+}
+
+void MarkNoSink()
+{
+    std::lock_guard<std::mutex> lock(g_mixer.cacheMutex);
+    g_mixer.cache.ready = false;
 }
 
 void Attempt();
@@ -141,11 +148,7 @@ void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void*)
     if (eol < 0) {
         // The default sink named by the server is gone (or not there yet):
         // nothing to read until the server names another one.
-        {
-            std::lock_guard<std::mutex> lock(g_mixer.cacheMutex);
-            g_mixer.cache.ready = false;
-        }
-        AnnounceChange();
+        MarkNoSink();
         return;
     }
     if (!info || !info->name || g_mixer.defaultSink != info->name)
@@ -181,11 +184,7 @@ void OnServerInfo(pa_context*, const pa_server_info* info, void*)
     const char* name = info && info->default_sink_name ? info->default_sink_name : "";
     g_mixer.defaultSink = name;
     if (g_mixer.defaultSink.empty()) {
-        {
-            std::lock_guard<std::mutex> lock(g_mixer.cacheMutex);
-            g_mixer.cache.ready = false;
-        }
-        AnnounceChange();
+        MarkNoSink();
         return;
     }
     AskForDefaultSink();
