@@ -216,7 +216,8 @@ class Sonaro:
         self.log = os.path.join(config_home, "sonaro.log")
         os.makedirs(config_home, exist_ok=True)
         with open(self.log, "wb") as out:
-            self.proc = subprocess.Popen([executable], env=env, stdout=out, stderr=subprocess.STDOUT)
+            command = list(executable) if isinstance(executable, (list, tuple)) else [executable]
+            self.proc = subprocess.Popen(command, env=env, stdout=out, stderr=subprocess.STDOUT)
 
     def options(self):
         values = {}
@@ -488,8 +489,8 @@ class DesktopTest(unittest.TestCase):
         config = os.path.join(self.folder, "autostart-config")
         entry = os.path.join(config, "autostart", "sonaro.desktop")
 
-        def settings_ok_with_autostart_toggled():
-            run = Sonaro(config, executable=binary, first_run=True)
+        def settings_ok_with_autostart_toggled(command):
+            run = Sonaro(config, executable=command, first_run=True)
             self.runs.append(run)
             dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
             # From OK: Cancel, the wheel and arrow boxes, Ctrl, Alt, Shift,
@@ -499,7 +500,7 @@ class DesktopTest(unittest.TestCase):
             run.end()
             os.remove(run.ini)   # a first run again next time
 
-        settings_ok_with_autostart_toggled()
+        settings_ok_with_autostart_toggled(binary)
         with open(entry, encoding="utf-8") as f:
             keys = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
         self.assertEqual(keys["Type"], "Application")
@@ -508,7 +509,9 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(parse_exec(keys["Exec"]), [os.path.realpath(binary), "--autorun"])
         self.assertEqual([n for n in os.listdir(os.path.dirname(entry))], ["sonaro.desktop"])
 
-        settings_ok_with_autostart_toggled()   # the box opens ticked; untick it
+        # The entry's own command line starts Sonaro; its box opens ticked,
+        # and unticking it removes the entry.
+        settings_ok_with_autostart_toggled(parse_exec(keys["Exec"]))
         self.assertFalse(os.path.exists(entry))
 
 
