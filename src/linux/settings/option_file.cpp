@@ -151,7 +151,7 @@ Entries ParseEntries(const std::string& text)
     return entries;
 }
 
-bool ReadWhole(int fd, off_t size, std::string* text)
+void ReadWhole(int fd, off_t size, std::string* text)
 {
     text->assign(static_cast<size_t>(size), '\0');
     size_t done = 0;
@@ -164,21 +164,20 @@ bool ReadWhole(int fd, off_t size, std::string* text)
         done += static_cast<size_t>(got);
     }
     text->resize(done);
-    return true;
 }
 
-enum class FileState { Missing, Unreadable, Read };
+enum class FileState { Missing, Unreadable, Open };
 
-// Reads the file's text; Missing only when there is no file at all.
-FileState LoadFile(const std::string& path, std::string* text, struct stat* info)
+// Opens the file for reading if it is one we may read: a regular file of
+// sensible size. Missing only when there is no file at all.
+FileState OpenFile(const std::string& path, UniqueFd* fd, struct stat* info)
 {
-    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)); // a FIFO must not block
-    if (fd.get() < 0)
+    fd->reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)); // a FIFO must not block
+    if (!*fd)
         return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
-    if (fstat(fd.get(), info) != 0 || !S_ISREG(info->st_mode) || info->st_size > kMaxFileBytes)
+    if (fstat(fd->get(), info) != 0 || !S_ISREG(info->st_mode) || info->st_size > kMaxFileBytes)
         return FileState::Unreadable;
-    ReadWhole(fd.get(), info->st_size, text);
-    return FileState::Read;
+    return FileState::Open;
 }
 
 bool SameFile(const Snapshot& snapshot, const std::string& path, const struct stat& info)
@@ -321,9 +320,9 @@ bool ReadOptionText(const wchar_t* name, std::string* value)
     const std::string wanted = NarrowName(name);
     const std::string path = OptionFilePath();
     std::lock_guard<std::mutex> lock(g_readMutex);
-    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)); // a FIFO must not block
+    UniqueFd fd;
     struct stat info;
-    if (fd.get() < 0 || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes) {
+    if (OpenFile(path, &fd, &info) != FileState::Open) {
         g_snapshot.valid = false;
         return false;
     }
@@ -360,11 +359,17 @@ bool WriteOptionText(const wchar_t* name, const std::string& value)
     if (!MakeFolders(FolderOf(path)))
         return false;
     std::string text;
+    UniqueFd fd;
     struct stat info;
-    // A file that is there but cannot be read is not replaced: its other
-    // contents would be lost.
-    if (LoadFile(path, &text, &info) == FileState::Unreadable)
-        return false;
+    switch (OpenFile(path, &fd, &info)) {
+    case FileState::Unreadable:
+        return false; // not replaced: whatever else it holds would be lost
+    case FileState::Open:
+        ReadWhole(fd.get(), info.st_size, &text);
+        break;
+    case FileState::Missing:
+        break;
+    }
     return ReplaceFile(path, ReplaceKey(text, key, value));
 }
 

@@ -10,6 +10,7 @@
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>
+#include <pulse/rtclock.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
@@ -73,6 +74,8 @@ void AnnounceChange()
         handler(context);
 }
 
+// Reads fail from now on. Not announced: a reading that fails is no new
+// level, and announcing it would show silence nobody chose.
 void MarkDisconnected()
 {
     {
@@ -80,31 +83,30 @@ void MarkDisconnected()
         g_mixer.cache = SinkCache{};
     }
     g_mixer.cacheChanged.notify_all();
-    AnnounceChange();
 }
 
-void Connect();
+void MarkNoSink()
+{
+    std::lock_guard<std::mutex> lock(g_mixer.cacheMutex);
+    g_mixer.cache.ready = false;
+}
+
+void Attempt();
 
 void OnRetryTimer(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void*)
 {
     api->time_free(event);
     g_mixer.retry = nullptr;
-    Connect();
-}
-
-void ScheduleRetry()
-{
-    if (g_mixer.retry)
-        return;
-    struct timeval when;
-    pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(g_mixer.retryMs) * PA_USEC_PER_MSEC);
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(g_mixer.loop);
-    g_mixer.retry = api->time_new(api, &when, OnRetryTimer, nullptr);
-    g_mixer.retryMs = g_mixer.retryMs * 2 > kLastRetryMs ? kLastRetryMs : g_mixer.retryMs * 2;
+    Attempt();
 }
 
 void DropContext()
 {
+    if (g_mixer.retry) {
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(g_mixer.loop);
+        api->time_free(g_mixer.retry);
+        g_mixer.retry = nullptr;
+    }
     if (!g_mixer.context)
         return;
     pa_context_set_state_callback(g_mixer.context, nullptr, nullptr);
@@ -112,6 +114,26 @@ void DropContext()
     pa_context_disconnect(g_mixer.context);
     pa_context_unref(g_mixer.context);
     g_mixer.context = nullptr;
+}
+
+// A context connects once; each attempt gets a new one. It is made before
+// its wait so the wait can run on the monotonic clock (a clock set back at
+// login must not hold the reconnection up).
+bool MakeContext()
+{
+    g_mixer.context = pa_context_new(pa_threaded_mainloop_get_api(g_mixer.loop), kClientName);
+    return g_mixer.context != nullptr;
+}
+
+void ScheduleRetry()
+{
+    DropContext();
+    if (!MakeContext())
+        return; // out of memory: nothing sensible is left to try
+    g_mixer.retry = pa_context_rttime_new(g_mixer.context,
+                                          pa_rtclock_now() + static_cast<pa_usec_t>(g_mixer.retryMs) * PA_USEC_PER_MSEC,
+                                          OnRetryTimer, nullptr);
+    g_mixer.retryMs = g_mixer.retryMs * 2 > kLastRetryMs ? kLastRetryMs : g_mixer.retryMs * 2;
 }
 
 // Runs an introspection request whose operation we never wait on.
@@ -126,11 +148,7 @@ void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void*)
     if (eol < 0) {
         // The default sink named by the server is gone (or not there yet):
         // nothing to read until the server names another one.
-        {
-            std::lock_guard<std::mutex> lock(g_mixer.cacheMutex);
-            g_mixer.cache.ready = false;
-        }
-        AnnounceChange();
+        MarkNoSink();
         return;
     }
     if (!info || !info->name || g_mixer.defaultSink != info->name)
@@ -166,11 +184,7 @@ void OnServerInfo(pa_context*, const pa_server_info* info, void*)
     const char* name = info && info->default_sink_name ? info->default_sink_name : "";
     g_mixer.defaultSink = name;
     if (g_mixer.defaultSink.empty()) {
-        {
-            std::lock_guard<std::mutex> lock(g_mixer.cacheMutex);
-            g_mixer.cache.ready = false;
-        }
-        AnnounceChange();
+        MarkNoSink();
         return;
     }
     AskForDefaultSink();
@@ -218,7 +232,6 @@ void OnStateChange(pa_context* context, void*)
     case PA_CONTEXT_TERMINATED:
         // A dead context cannot be revived; a later attempt makes a new one,
         // and looks the default sink up by name, since indices change.
-        DropContext();
         MarkDisconnected();
         ScheduleRetry();
         break;
@@ -227,20 +240,15 @@ void OnStateChange(pa_context* context, void*)
     }
 }
 
-void Connect()
+void Attempt()
 {
     ++g_mixer.attempts;
-    g_mixer.context = pa_context_new(pa_threaded_mainloop_get_api(g_mixer.loop), kClientName);
-    if (!g_mixer.context) {
-        ScheduleRetry();
-        return;
-    }
     pa_context_set_state_callback(g_mixer.context, OnStateChange, nullptr);
     // No autospawn: a tray utility must not start a sound server of its own.
-    if (pa_context_connect(g_mixer.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        DropContext();
+    // A failure on the spot may already have run the state callback, which
+    // then scheduled the next attempt itself.
+    if (pa_context_connect(g_mixer.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && !g_mixer.retry)
         ScheduleRetry();
-    }
 }
 
 void OnWriteDone(pa_context*, int, void*)
@@ -293,7 +301,8 @@ bool StartPulseMixer()
     }
     LoopLock lock;
     g_mixer.retryMs = kFirstRetryMs;
-    Connect();
+    if (MakeContext())
+        Attempt();
     return true;
 }
 
@@ -303,11 +312,6 @@ void StopPulseMixer()
         return;
     {
         LoopLock lock;
-        if (g_mixer.retry) {
-            pa_mainloop_api* api = pa_threaded_mainloop_get_api(g_mixer.loop);
-            api->time_free(g_mixer.retry);
-            g_mixer.retry = nullptr;
-        }
         DropContext();
         g_mixer.defaultSink.clear();
     }

@@ -15,8 +15,9 @@ bool WaitForPulseSink(int timeoutMs);
 bool WaitForPulseWrites(int timeoutMs);
 
 // Called whenever the level the engine reads may have changed (a server
-// event, a write, a new default sink, the connection lost or back), on the
-// connection thread or on the writer's thread. Keep it short and thread-safe:
+// event, a write, a new default sink, the connection back), on the
+// connection thread or on the writer's thread; not when reads start to fail,
+// since a failed reading is no new level. Keep it short and thread-safe:
 // hand the news to the thread that owns the windows.
 using PulseChangeHandler = void (*)(void* context);
 void SetPulseChangeHandler(PulseChangeHandler handler, void* context);

@@ -158,6 +158,7 @@ TEST_F(PulseMixerTest, ServerRestartFailsReadsThenStepsAgainWithoutBusyLooping)
     ASSERT_TRUE(SetSinkWords(kMainSink, 26214, 26214));
     ASSERT_TRUE(EngineReadsPair(Pair(26214, 26214)));
 
+    const int changesBefore = g_changes.load();
     ASSERT_TRUE(bench::StopSoundServer());
     EXPECT_TRUE(bench::WaitUntil([] { return EngineReads() == ~0u; }));
     EXPECT_EQ(WriteFirstDevicePair(Pair(1, 1)), kMixerError);
@@ -170,6 +171,7 @@ TEST_F(PulseMixerTest, ServerRestartFailsReadsThenStepsAgainWithoutBusyLooping)
     ASSERT_TRUE(bench::WaitUntil([&] { return PulseConnectAttempts() >= attempts + 4; }));
     const auto spent = std::chrono::steady_clock::now() - start;
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 100 + 200 + 400);
+    EXPECT_EQ(g_changes.load(), changesBefore) << "a server gone is no change of level to announce";
 
     ASSERT_TRUE(bench::StartSoundServer());
     ASSERT_TRUE(WaitForPulseSink(bench::kDeadlineMs));
