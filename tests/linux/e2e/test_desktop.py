@@ -199,7 +199,7 @@ class Services:
 class Sonaro:
     """One run of the program with a configuration folder of its own."""
 
-    def __init__(self, config_home, executable=SONARO, options=None, first_run=False):
+    def __init__(self, config_home, executable=SONARO, options=None, first_run=False, locale="C.UTF-8"):
         self.config_home = config_home
         self.ini = os.path.join(config_home, "Orvane", "Sonaro.ini")
         if options is not None or not first_run:
@@ -211,7 +211,7 @@ class Sonaro:
             with open(self.ini, "w", encoding="utf-8") as f:
                 f.write("\n".join(lines) + "\n")
         env = dict(os.environ, XDG_CONFIG_HOME=config_home,
-                   XDG_STATE_HOME=os.path.join(config_home, "state"), LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                   XDG_STATE_HOME=os.path.join(config_home, "state"), LANG=locale, LC_ALL=locale)
         # Its messages go to a file: a pipe nobody reads could fill and stop it.
         self.log = os.path.join(config_home, "sonaro.log")
         os.makedirs(config_home, exist_ok=True)
@@ -316,6 +316,11 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(labels[0], "Einstellungen...")
         self.assertEqual(labels[2], "Aktuelle Lautst\u00e4rke:    40%")
         self.assertEqual(labels[-1], "Sonaro beenden")
+
+    def test_german_locale_without_a_stored_language(self):
+        run = self.start(locale="de_DE.UTF-8")
+        item = self.wait_ready(run)
+        self.assertEqual(self.menu_labels(item)[0][0], "Einstellungen...")
 
     def test_exit_item_ends_with_0_and_the_item_is_gone(self):
         run = self.start()
