@@ -68,6 +68,7 @@ bench: windows bench-linux
 
 bench-linux: linux
 	$(LINUX_BENCH) $(LINUX_BUILD) tools/linux_bench.sh $(LINUX_BUILD)
+	$(LINUX_BENCH) $(LINUX_BUILD) /usr/bin/python3 tools/linux_bench_popup.py $(LINUX_BUILD)/bin/sonaro
 
 clean:
 	rm -rf build

@@ -1,15 +1,18 @@
 #!/usr/bin/python3
-"""Draws Sonaro's icon and splash picture and writes them as Windows files.
+"""Draws Sonaro's icon and splash picture and writes them as Windows files
+(or, with --linux, as the Linux edition's PNG files).
 
 Run by hand from the repository root whenever the artwork changes, then
 commit the two outputs:
 
     /usr/bin/python3 tools/draw_art.py
 
-Writes src/resources/sonaro.ico (six images: 16, 32 and 48 pixels at 8 bits
-per pixel with an AND mask, then the same sizes at 32 bits with alpha) and
-src/resources/splash.bmp (400 x 180, 24 bits, bottom-up, 7874 pixels per
-metre). With --preview DIR it also writes enlarged PNG renders for checking.
+Writes src/windows/resources/sonaro.ico (six images: 16, 32 and 48 pixels at
+8 bits per pixel with an AND mask, then the same sizes at 32 bits with alpha)
+and src/windows/resources/splash.bmp (400 x 180, 24 bits, bottom-up, 7874
+pixels per metre). With --preview DIR it also writes enlarged PNG renders for
+checking. With --linux it writes src/linux/resources/icons/NxN/sonaro.png for
+the hicolor sizes 16 to 256 and the splash as splash.png and splash@2x.png.
 Needs Debian's python3-pil and the DejaVu fonts; the build never runs it.
 
 The file bytes are written here rather than by Pillow's writers, so that every
@@ -449,7 +452,7 @@ def main():
     if args.linux:
         write_linux_art(os.path.join(root, "src", "linux", "resources"))
         return
-    res = os.path.join(root, "src", "resources")
+    res = os.path.join(root, "src", "windows", "resources")
     icons = [draw_icon16(), draw_icon_vector(32), draw_icon_vector(48)]
     write_ico(os.path.join(res, "sonaro.ico"), icons)
     splash = draw_splash()

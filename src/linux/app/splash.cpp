@@ -1,8 +1,11 @@
 #include "linux/app/splash.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include "linux/resources/sonaro_icon.h"
@@ -25,6 +28,9 @@ void ShowSplash()
         const QRect area = screen->geometry();
         splash->move(area.x() + (area.width() - kSplashWidth) / 2, area.y() + (area.height() - kSplashHeight) / 2);
     }
+    // Escape while the splash has the keyboard ends Sonaro, as on Windows.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), splash);
+    QObject::connect(escape, &QShortcut::activated, [] { QCoreApplication::exit(0); });
     splash->show();
     QTimer::singleShot(kSplashMs, splash, &QWidget::close);
 }

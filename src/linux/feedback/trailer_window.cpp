@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -31,6 +30,8 @@ TrailerWindow::TrailerWindow()
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setWindowTitle(QString::fromLatin1(kTrailerTitle));
+    // Asked once: the window's kind (with an alpha channel or without) is
+    // fixed when it is made.
     m_composited = IsCompositorRunning();
     if (m_composited)
         setAttribute(Qt::WA_TranslucentBackground);

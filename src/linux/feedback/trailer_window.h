@@ -18,8 +18,6 @@ public:
     // An announced change: restart the hide timer, bring the window up.
     void ShowForChange();
 
-    const QString& LabelText() const { return m_label; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

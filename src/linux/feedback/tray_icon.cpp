@@ -1,5 +1,7 @@
 #include "linux/feedback/tray_icon.h"
 
+#include <algorithm>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
@@ -14,8 +16,11 @@
 
 namespace {
 constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
-// Only while no tray host is there at all: how often to look for an XEmbed one.
-constexpr int kXEmbedPollMs = 2000;
+// Only while no tray host is there at all: how often to look for an XEmbed
+// one (a StatusNotifierItem host announces itself on the bus). The pause
+// grows, so a desktop without any tray costs next to nothing.
+constexpr int kXEmbedPollFirstMs = 2000;
+constexpr int kXEmbedPollLongestMs = 30000;
 } // namespace
 
 TrayIcon::TrayIcon(TrayCommands commands)
@@ -40,7 +45,7 @@ TrayIcon::TrayIcon(TrayCommands commands)
         });
         connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { m_icon.reset(); });
     }
-    m_xembedPoll.setInterval(kXEmbedPollMs);
+    m_xembedPoll.setInterval(kXEmbedPollFirstMs);
     connect(&m_xembedPoll, &QTimer::timeout, this, &TrayIcon::CreateWhenHostIsThere);
     CreateWhenHostIsThere();
 }
@@ -59,8 +64,10 @@ void TrayIcon::CreateWhenHostIsThere()
         return;
     }
     // At login the panel may come after us: wait for it instead of failing.
-    if (!m_xembedPoll.isActive())
-        m_xembedPoll.start();
+    if (m_xembedPoll.isActive())
+        m_xembedPoll.setInterval(std::min(m_xembedPoll.interval() * 2, kXEmbedPollLongestMs));
+    else
+        m_xembedPoll.start(kXEmbedPollFirstMs);
 }
 
 void TrayIcon::CreateIcon()

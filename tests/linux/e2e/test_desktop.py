@@ -199,7 +199,7 @@ class Services:
 class Sonaro:
     """One run of the program with a configuration folder of its own."""
 
-    def __init__(self, config_home, executable=SONARO, options=None, first_run=False):
+    def __init__(self, config_home, executable=SONARO, options=None, first_run=False, locale="C.UTF-8"):
         self.config_home = config_home
         self.ini = os.path.join(config_home, "Orvane", "Sonaro.ini")
         if options is not None or not first_run:
@@ -211,12 +211,13 @@ class Sonaro:
             with open(self.ini, "w", encoding="utf-8") as f:
                 f.write("\n".join(lines) + "\n")
         env = dict(os.environ, XDG_CONFIG_HOME=config_home,
-                   XDG_STATE_HOME=os.path.join(config_home, "state"), LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                   XDG_STATE_HOME=os.path.join(config_home, "state"), LANG=locale, LC_ALL=locale)
         # Its messages go to a file: a pipe nobody reads could fill and stop it.
         self.log = os.path.join(config_home, "sonaro.log")
         os.makedirs(config_home, exist_ok=True)
         with open(self.log, "wb") as out:
-            self.proc = subprocess.Popen([executable], env=env, stdout=out, stderr=subprocess.STDOUT)
+            command = list(executable) if isinstance(executable, (list, tuple)) else [executable]
+            self.proc = subprocess.Popen(command, env=env, stdout=out, stderr=subprocess.STDOUT)
 
     def options(self):
         values = {}
@@ -315,6 +316,11 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(labels[0], "Einstellungen...")
         self.assertEqual(labels[2], "Aktuelle Lautst\u00e4rke:    40%")
         self.assertEqual(labels[-1], "Sonaro beenden")
+
+    def test_german_locale_without_a_stored_language(self):
+        run = self.start(locale="de_DE.UTF-8")
+        item = self.wait_ready(run)
+        self.assertEqual(self.menu_labels(item)[0][0], "Einstellungen...")
 
     def test_exit_item_ends_with_0_and_the_item_is_gone(self):
         run = self.start()
@@ -471,6 +477,12 @@ class DesktopTest(unittest.TestCase):
         run.proc.send_signal(signal.SIGTERM)
         self.assertEqual(run.proc.wait(DEADLINE_S), 0)
 
+    def test_escape_on_the_splash_ends_sonaro(self):
+        run = self.start()
+        splash = wait_until(lambda: windows("^Sonaro$"), "the splash")[0]
+        press(splash, "Escape")
+        self.assertEqual(run.proc.wait(DEADLINE_S), 0)
+
     def test_cancel_stores_nothing_and_german_dialog_for_1031(self):
         run = self.start(first_run=True, options={"Language": 1031, "TriggerArrowKeys": 1})
         dialog = wait_until(lambda: windows("^Sonaro Einstellungen$"), "the German settings dialog")[0]
@@ -488,8 +500,8 @@ class DesktopTest(unittest.TestCase):
         config = os.path.join(self.folder, "autostart-config")
         entry = os.path.join(config, "autostart", "sonaro.desktop")
 
-        def settings_ok_with_autostart_toggled():
-            run = Sonaro(config, executable=binary, first_run=True)
+        def settings_ok_with_autostart_toggled(command):
+            run = Sonaro(config, executable=command, first_run=True)
             self.runs.append(run)
             dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
             # From OK: Cancel, the wheel and arrow boxes, Ctrl, Alt, Shift,
@@ -499,7 +511,7 @@ class DesktopTest(unittest.TestCase):
             run.end()
             os.remove(run.ini)   # a first run again next time
 
-        settings_ok_with_autostart_toggled()
+        settings_ok_with_autostart_toggled(binary)
         with open(entry, encoding="utf-8") as f:
             keys = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
         self.assertEqual(keys["Type"], "Application")
@@ -508,7 +520,9 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(parse_exec(keys["Exec"]), [os.path.realpath(binary), "--autorun"])
         self.assertEqual([n for n in os.listdir(os.path.dirname(entry))], ["sonaro.desktop"])
 
-        settings_ok_with_autostart_toggled()   # the box opens ticked; untick it
+        # The entry's own command line starts Sonaro; its box opens ticked,
+        # and unticking it removes the entry.
+        settings_ok_with_autostart_toggled(parse_exec(keys["Exec"]))
         self.assertFalse(os.path.exists(entry))
 
 
