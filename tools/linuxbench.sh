@@ -61,7 +61,7 @@ wait_for() { # seconds, test command...
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$bench_root/display" \
   </dev/null >"$bench_root/xvfb.log" 2>&1 &
 xvfb_pid=$!
-wait_for 10 grep -q '[0-9]' "$bench_root/display" || { echo "linuxbench: Xvfb did not start" >&2; cat "$bench_root/xvfb.log" >&2; exit 1; }
+wait_for 10 grep -qs '[0-9]' "$bench_root/display" || { echo "linuxbench: Xvfb did not start" >&2; cat "$bench_root/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(tr -dc 0-9 <"$bench_root/display")"
 
 # A session bus without the system's service files: nothing installed on the

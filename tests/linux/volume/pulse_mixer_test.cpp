@@ -141,15 +141,17 @@ TEST_F(PulseMixerTest, MonoSinkGivesBothWordsItsChannel)
 {
     const int mono = bench::LoadNullSink("mono", "channels=1 channel_map=mono");
     ASSERT_GE(mono, 0);
-    ASSERT_TRUE(bench::Pactl("set-sink-volume mono " + std::to_string(WordToServerVolume(26214))));
+    // Levels apart from the stereo sink's, so the reading shows which sink the engine follows.
+    ASSERT_TRUE(SetSinkWords(kMainSink, 26214, 26214));
+    ASSERT_TRUE(bench::Pactl("set-sink-volume mono " + std::to_string(WordToServerVolume(13107))));
     ASSERT_TRUE(bench::Pactl("set-default-sink mono"));
-    EXPECT_TRUE(EngineReadsPair(Pair(26214, 26214)));
+    EXPECT_TRUE(EngineReadsPair(Pair(13107, 13107)));
 
-    StepVolume(false); // 40 - 5 = 35 % -> 22937
+    StepVolume(false); // 20 - 5 = 15 % -> 9830
     ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
-    const std::vector<uint32_t> expected{WordToServerVolume(22937)};
+    const std::vector<uint32_t> expected{WordToServerVolume(9830)};
     EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds("mono") == expected; }));
-    EXPECT_EQ(EngineReads(), Pair(22937, 22937));
+    EXPECT_EQ(EngineReads(), Pair(9830, 9830));
     ASSERT_TRUE(bench::UnloadModule(mono));
 }
 
