@@ -154,11 +154,10 @@ TEST_F(ProgramTest, RunningCopyOutlivesASoundServerRestart)
 
     ASSERT_TRUE(bench::StopSoundServer());
     EXPECT_EQ(RunStep("up"), 1) << "the running copy cannot step and says so";
-    ASSERT_TRUE(bench::StartSoundServer());
-    ASSERT_TRUE(bench::Pactl("set-sink-volume nullsink 26214 26214"));
+    ASSERT_TRUE(bench::StartSoundServer()); // a fresh server starts at 100 %
     // Back within its reconnection wait; until then a step is refused.
-    EXPECT_TRUE(bench::WaitUntil([&] { return RunStep("up") == 0; }));
-    ExpectSinkWords(29490);
+    EXPECT_TRUE(bench::WaitUntil([&] { return RunStep("down") == 0; }));
+    ExpectSinkWords(62258); // 100 - 5 = 95 %
     EXPECT_TRUE(running.Running());
     EndProgram(&running);
 }
