@@ -65,6 +65,34 @@ class Recorder(dbus.service.Object):
         return ("bench-notifications", "Sonaro bench", "1.0", "1.2")
 
 
+class SinkEvents:
+    """The sound server's own "change on sink" events, as `pactl subscribe`
+    reports them: the moment each program could first have known."""
+
+    def __init__(self):
+        self.proc = subprocess.Popen(["stdbuf", "-oL", "pactl", "subscribe"], stdout=subprocess.PIPE)
+        os.set_blocking(self.proc.stdout.fileno(), False)
+        self.pending = b""
+        self.times = []
+        GLib.io_add_watch(self.proc.stdout.fileno(), GLib.IO_IN | GLib.IO_HUP, self.on_data)
+
+    def on_data(self, fd, condition):
+        now = time.monotonic()
+        try:
+            data = os.read(fd, 65536)
+        except BlockingIOError:
+            return True
+        if not data:
+            return False
+        *lines, self.pending = (self.pending + data).split(b"\n")
+        self.times.extend(now for line in lines if b"'change' on sink #" in line)
+        return True
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
 def run_loop_until(condition, timeout_s):
     context = GLib.MainContext.default()
     deadline = time.monotonic() + timeout_s
@@ -104,24 +132,33 @@ def main():
                                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     else:
         print("pasystray - not installed", flush=True)
+    events = SinkEvents()
     try:
         run_loop_until(lambda: False, SETTLE_S)
-        latencies = {label: [] for label in programs}
+        from_command = {label: [] for label in programs}
+        from_event = {label: [] for label in programs}
+        pids = {p.pid: label for label, p in programs.items()}
         for i in range(changes):
             recorder.arrivals.clear()
+            events.times.clear()
             percent = 31 + i % 40
             sent = time.monotonic()
             subprocess.Popen(["pactl", "set-sink-volume", "@DEFAULT_SINK@", f"{percent}%"])
-            pids = {p.pid: label for label, p in programs.items()}
             run_loop_until(lambda: {pid for _, pid in recorder.arrivals} >= set(pids), CHANGE_TIMEOUT_S)
+            seen = set()
             for at, pid in recorder.arrivals:
                 label = pids.get(pid)
-                if label and len(latencies[label]) <= i:
-                    latencies[label].append((at - sent) * 1000.0)
+                if label and label not in seen:  # one notification per program and change
+                    seen.add(label)
+                    from_command[label].append((at - sent) * 1000.0)
+                    if events.times:
+                        from_event[label].append((at - events.times[0]) * 1000.0)
             run_loop_until(lambda: False, 0.2)  # let both settle before the next change
-        for label, values in latencies.items():
+        for label in programs:
+            values = from_command[label]
             if values:
-                print(f"notify_{label}_median {statistics.median(values):.2f} ms ({len(values)}/{changes})", flush=True)
+                print(f"notify_{label}_median {statistics.median(values):.2f} ms ({len(values)}/{changes}); "
+                      f"{statistics.median(from_event[label]):.2f} ms after the server's event", flush=True)
             else:
                 print(f"notify_{label}_median - no notification", flush=True)
 
@@ -143,6 +180,7 @@ def main():
                 p.kill()
         watcher.terminate()
         watcher.wait()
+        events.stop()
 
 
 if __name__ == "__main__":
