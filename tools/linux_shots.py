@@ -218,8 +218,28 @@ def do_run(executable, out):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def composited_popup(executable, out):
+    """The popup where a compositor runs: faded in, with its soft shadow."""
+    compositor = subprocess.Popen(["xcompmgr"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    folder = tempfile.mkdtemp(prefix="sonaro-screens-")
+    try:
+        set_volume(40)
+        sonaro = Sonaro(executable, folder, 1, "en", options={"ShowTrailerMS": 3000})
+        wait_until(lambda: windows("^Sonaro$"), "the splash")
+        wait_until(lambda: not windows("^Sonaro$"), "the splash to go")
+        set_volume(42)
+        settle()
+        shoot(os.path.join(out, "popup-42-en-100-composited.png"), popup_box(), 4)
+        sonaro.end()
+    finally:
+        compositor.terminate()
+        compositor.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def do_screens(executable, out):
     os.makedirs(out, exist_ok=True)
+    composited_popup(executable, out)
     for scale in (1, 1.5, 2):
         tag = "%d" % round(scale * 100)
         desktop = Desktop(scale)

@@ -16,8 +16,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libpulse-dev pulseaudio pulseaudio-utils dbus-daemon python3-dbus
   # Its surfaces, its package, and the desktop the tests and screenshots run
   # on: GLib for the test services, an XEmbed tray, a notification server
-  # that draws.
-  libxcb1-dev dpkg-dev fonts-dejavu-core python3-gi trayer dunst
+  # that draws, a compositor.
+  libxcb1-dev dpkg-dev fonts-dejavu-core python3-gi trayer dunst xcompmgr
   # make bench compares the Linux edition with this tray volume applet.
   pasystray
 )

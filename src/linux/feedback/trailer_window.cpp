@@ -30,18 +30,10 @@ TrailerWindow::TrailerWindow()
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setWindowTitle(QString::fromLatin1(kTrailerTitle));
-    // Asked once: the window's kind (with an alpha channel or without) is
-    // fixed when it is made.
-    m_composited = IsCompositorRunning();
-    if (m_composited)
-        setAttribute(Qt::WA_TranslucentBackground);
-    const int margin = m_composited ? kTrailerShadow : 0;
-    setFixedSize(kTrailerWidth + 2 * margin, kTrailerHeight + 2 * margin);
-
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
-    PlaceOnce();
+    SetUpForCompositor(IsCompositorRunning());
 
     m_refreshTimer.setInterval(kTrailerRefreshMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &TrailerWindow::Refresh);
@@ -56,6 +48,31 @@ TrailerWindow::TrailerWindow()
     Refresh();
 }
 
+void TrailerWindow::SetUpForCompositor(bool composited)
+{
+    m_composited = composited;
+    setAttribute(Qt::WA_TranslucentBackground, composited);
+    const int margin = composited ? kTrailerShadow : 0;
+    setFixedSize(kTrailerWidth + 2 * margin, kTrailerHeight + 2 * margin);
+    PlaceOnce();
+}
+
+void TrailerWindow::FollowCompositor()
+{
+    // A compositor started or ended since the window was made (the user
+    // switched it, or it came after Sonaro at login). The window's kind,
+    // with an alpha channel or without, is fixed when it is made: without a
+    // compositor its see-through shadow margin would show black. Make it anew.
+    const bool composited = IsCompositorRunning();
+    if (composited == m_composited)
+        return;
+    m_fade.stop();
+    hide();
+    destroy();
+    setWindowOpacity(1.0);
+    SetUpForCompositor(composited);
+}
+
 QRect TrailerWindow::PanelRect() const
 {
     const int margin = m_composited ? kTrailerShadow : 0;
@@ -64,7 +81,8 @@ QRect TrailerWindow::PanelRect() const
 
 void TrailerWindow::PlaceOnce()
 {
-    // Against the whole primary screen, not its work area; never moved again.
+    // Against the whole primary screen, not its work area; never moved again
+    // (but for a change of the shadow margin, which keeps the panel's place).
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -95,6 +113,7 @@ void TrailerWindow::ShowForChange()
     // never fires, and the popup would stay for good.
     const uint32_t showMs = ReadOptionDWORD(opt::kShowTrailerMS, kShowTrailerMsDefault);
     m_hideTimer.start(static_cast<int>(std::min<uint32_t>(showMs, static_cast<uint32_t>(INT_MAX))));
+    FollowCompositor();
     Refresh();
     m_refreshTimer.start();
     const bool fadingOut = m_fade.state() == QAbstractAnimation::Running && m_fade.endValue().toDouble() == 0.0;

@@ -23,6 +23,8 @@ protected:
 
 private:
     void PlaceOnce();
+    void SetUpForCompositor(bool composited);
+    void FollowCompositor();
     void OnHideTimer();
     QRect PanelRect() const;
 

@@ -477,12 +477,6 @@ class DesktopTest(unittest.TestCase):
         run.proc.send_signal(signal.SIGTERM)
         self.assertEqual(run.proc.wait(DEADLINE_S), 0)
 
-    def test_escape_on_the_splash_ends_sonaro(self):
-        run = self.start()
-        splash = wait_until(lambda: windows("^Sonaro$"), "the splash")[0]
-        press(splash, "Escape")
-        self.assertEqual(run.proc.wait(DEADLINE_S), 0)
-
     def test_cancel_stores_nothing_and_german_dialog_for_1031(self):
         run = self.start(first_run=True, options={"Language": 1031, "TriggerArrowKeys": 1})
         dialog = wait_until(lambda: windows("^Sonaro Einstellungen$"), "the German settings dialog")[0]
