@@ -8,4 +8,3 @@
 int ReadOptionBOOL(const wchar_t* name, int defaultValue);
 uint32_t ReadOptionDWORD(const wchar_t* name, uint32_t defaultValue);
 int WriteOptionBOOL(const wchar_t* name, int value);
-int WriteOptionDWORD(const wchar_t* name, uint32_t value);

@@ -1,6 +1,7 @@
 #include "linux/app/first_run.h"
 
 #include "core/settings/options.h"
+#include "linux/settings/option_file.h"
 
 namespace {
 

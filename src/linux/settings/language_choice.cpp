@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "core/settings/options.h"
+#include "linux/settings/option_file.h"
 
 TextLanguage ResolveLanguage(uint32_t stored, bool localeIsGerman)
 {

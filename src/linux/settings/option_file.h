@@ -20,6 +20,11 @@ bool ReadOptionText(const wchar_t* name, std::string* value);
 // comments stay as they were.
 bool WriteOptionText(const wchar_t* name, const std::string& value);
 
+// A number written under its name, beside the core's flag writer: the Linux
+// edition keeps the language choice and the first-run marker with the options.
+// Nonzero on success.
+int WriteOptionDWORD(const wchar_t* name, uint32_t value);
+
 // A flag is any 32-bit number, signed or not, as the Windows store kept its
 // flags in a DWORD: nonzero is on. False for anything else.
 bool ParseFlagValue(const std::string& text, int* value);
