@@ -18,7 +18,7 @@ rm -rf "$out"
 mkdir -p "$out"
 
 (cd "$stage" && WINEDLLOVERRIDES=winmm=n wine explorer /desktop=Sonaro,1280x800 screens_driver.exe "Z:${out//\//\\}" \
-  </dev/null >/dev/null 2>&1) &
+  </dev/null >/dev/null 2>"$build/tests/screens/driver.log") &
 desktop=$!
 
 # The driver asks for each picture through a file named "request".
@@ -38,8 +38,19 @@ if kill -0 "$desktop" 2>/dev/null; then
 fi
 wait "$desktop" || true
 if [ "$(cat "$out/finished" 2>/dev/null)" != 0 ]; then
+  grep '^screens:' "$build/tests/screens/driver.log" >&2 || true
   echo "screens: a surface did not show (see above); pictures so far are in $out" >&2
   exit 1
 fi
 rm -f "$out/finished"
 echo "screens: $(ls "$out" | wc -l) pictures in $out"
+
+# The README's pictures (docs/screenshots): each surface cut from its shot.
+mkdir -p "$out/docs"
+crop() { convert "$out/$1.png" -crop "$2" +repage "$out/docs/$3.png"; }
+crop settings-en 420x400+430+195 settings-en
+crop settings-de 420x400+430+195 settings-de
+crop trailer-middle-en 440x130+840+670 trailer
+crop balloon-en 440x130+840+670 balloon
+crop menu-en 330x190+950+615 menu
+echo "screens: the README's pictures in $out/docs"

@@ -22,8 +22,8 @@ constexpr DWORD kPatienceMs = 20000;
 constexpr wchar_t kStoreKey[] = L"Software\\Orvane\\Sonaro";
 constexpr WORD kEnglish = 1033;
 constexpr WORD kGerman = 1031;
-// Long enough for a shot, short enough to wait out before the next surface.
-constexpr DWORD kTrailerShownMs = 2500;
+// Long enough for two shots, short enough to wait out before the next surface.
+constexpr DWORD kTrailerShownMs = 5000;
 
 std::wstring g_shots;
 std::wstring g_folder;
@@ -88,14 +88,16 @@ HWND VisibleDialogWith(DWORD processId, int controlId)
     return nullptr;
 }
 
-bool AnyVisible(const wchar_t* className)
+HWND FirstVisible(const wchar_t* className)
 {
     for (HWND window = FindWindowExW(nullptr, nullptr, className, nullptr); window;
          window = FindWindowExW(nullptr, window, className, nullptr))
         if (IsWindowVisible(window))
-            return true;
-    return false;
+            return window;
+    return nullptr;
 }
+
+bool AnyVisible(const wchar_t* className) { return FirstVisible(className) != nullptr; }
 
 void SetStoreDword(const wchar_t* name, DWORD value)
 {
@@ -181,7 +183,10 @@ void WaitForQuiet(const Sonaro& sonaro)
     WaitFor([&] { return !IsWindowVisible(sonaro.Trailer()) && !AnyVisible(L"tooltips_class32"); });
 }
 
-void ShootTrailer(Sonaro& sonaro, SimulatedDevice& device, int percent, const std::wstring& name)
+// The balloon sits above the icon, over the trailer window: each level is
+// shot twice, with the balloon and, once it is put away, without.
+void ShootTrailer(Sonaro& sonaro, SimulatedDevice& device, int percent, const std::wstring& name,
+                  const std::wstring& balloonName)
 {
     const uint16_t word = static_cast<uint16_t>(percent * 65535 / 100);
     device.SetWords(word, word);
@@ -192,8 +197,15 @@ void ShootTrailer(Sonaro& sonaro, SimulatedDevice& device, int percent, const st
         Fail("the trailer window did not show the level");
         return;
     }
-    // The balloon follows the trailer window on the same tick.
-    WaitFor([&] { return AnyVisible(L"tooltips_class32"); }, 3000);
+    // The balloon comes on the same tick, drawn by Wine's taskbar.
+    HWND balloon = nullptr;
+    if (WaitFor([&] { return (balloon = FirstVisible(L"tooltips_class32")) != nullptr; }, 5000)) {
+        if (!balloonName.empty())
+            Shoot(balloonName);
+        ShowWindow(balloon, SW_HIDE);
+    } else {
+        Fail("no balloon");
+    }
     Shoot(name);
 }
 
@@ -243,9 +255,9 @@ void ShootLanguage(WORD language, SimulatedDevice& device)
     if (first)
         Shoot(L"taskbar");
 
-    ShootTrailer(sonaro, device, 10, L"trailer-low" + tag);
-    ShootTrailer(sonaro, device, 50, L"trailer-middle" + tag);
-    ShootTrailer(sonaro, device, 100, L"trailer-full" + tag);
+    ShootTrailer(sonaro, device, 10, L"trailer-low" + tag, L"");
+    ShootTrailer(sonaro, device, 50, L"trailer-middle" + tag, L"balloon" + tag);
+    ShootTrailer(sonaro, device, 100, L"trailer-full" + tag, L"");
     WaitForQuiet(sonaro);
 
     // The menu opens where the cursor is, as after a right click on the icon.
@@ -285,6 +297,10 @@ void ShootLanguage(WORD language, SimulatedDevice& device)
                 std::vector<HWND> shown = VisibleDialogsOf(second.Id());
                 return (message = shown.empty() ? nullptr : shown.front()) != nullptr;
             })) {
+            // Started by this program rather than by the user, it would
+            // stay in the background; the user sees it in front.
+            SetForegroundWindow(message);
+            WaitFor([&] { return GetForegroundWindow() == message; }, 2000);
             Shoot(L"second-copy" + tag);
             PostMessageW(message, WM_COMMAND, IDOK, 0);
             second.Ended();
