@@ -9,6 +9,7 @@
 
 WIN_BUILD := build/windows
 NATIVE_BUILD := build/native
+LINUX_BUILD := build/linux
 BENCH := tools/winebench.sh
 # Under sudo only the package installation runs as root; everything else runs
 # as the calling user, so build/ stays theirs.
@@ -17,9 +18,9 @@ AS_USER := tools/as_user.sh
 SHIPPED_TARGETS := Sonaro Kernova8 Lexora Panelix
 DEVICE_TARGET := sonaro_simulated_device
 
-.PHONY: all setup windows native test test-native test-windows run dist screens bench clean
+.PHONY: all setup windows native linux test test-native test-windows run dist screens bench clean
 
-all: windows native
+all: windows native linux
 
 setup:
 	@tools/setup.sh
@@ -35,6 +36,12 @@ windows: $(WIN_BUILD)/build.ninja
 
 native: $(NATIVE_BUILD)/build.ninja
 	$(AS_USER) cmake --build --preset native
+
+$(LINUX_BUILD)/build.ninja: | setup
+	$(AS_USER) cmake --preset linux >/dev/null
+
+linux: $(LINUX_BUILD)/build.ninja
+	$(AS_USER) cmake --build --preset linux
 
 test: test-native test-windows
 

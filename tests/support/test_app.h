@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "app/globals.h"
-#include "outside/store_key.h"
+#include "windows/outside/components.h"
+#include "windows/outside/store_key.h"
 
 namespace testapp {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_ids.h"
-#include "outside/store_key.h"
-#include "resources/resource_ids.h"
 #include "sonaro_process.h"
 #include "support/simulated_device.h"
+#include "windows/outside/store_key.h"
+#include "windows/resources/resource_ids.h"
+#include "windows/resources/ui_ids.h"
 
 using namespace e2e;
 

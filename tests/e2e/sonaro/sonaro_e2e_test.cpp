@@ -9,10 +9,10 @@
 #include <regex>
 #include <string>
 
-#include "app/ui_ids.h"
-#include "resources/resource_ids.h"
 #include "sonaro_process.h"
 #include "support/simulated_device.h"
+#include "windows/resources/resource_ids.h"
+#include "windows/resources/ui_ids.h"
 
 using namespace e2e;
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "outside/store_key.h"
-#include "resources/resource_ids.h"
+#include "windows/outside/store_key.h"
+#include "windows/resources/resource_ids.h"
 
 namespace e2e {
 namespace {

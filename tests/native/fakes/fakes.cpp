@@ -3,9 +3,9 @@
 #include <cwctype>
 #include <map>
 
-#include "input/key_state.h"
-#include "settings/options.h"
-#include "volume/volume_mixer.h"
+#include "core/input/key_state.h"
+#include "core/settings/options.h"
+#include "core/volume/volume_mixer.h"
 
 namespace fake {
 namespace {

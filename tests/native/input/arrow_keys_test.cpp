@@ -1,12 +1,12 @@
-#include "input/arrow_keys.h"
+#include "core/input/arrow_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
 
+#include "core/input/virtual_keys.h"
 #include "fakes.h"
-#include "input/virtual_keys.h"
 
 namespace {
 

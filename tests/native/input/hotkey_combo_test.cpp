@@ -1,9 +1,9 @@
-#include "input/hotkey_combo.h"
+#include "core/input/hotkey_combo.h"
 
 #include <gtest/gtest.h>
 
+#include "core/input/virtual_keys.h"
 #include "fakes.h"
-#include "input/virtual_keys.h"
 
 namespace {
 

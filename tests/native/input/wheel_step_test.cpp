@@ -1,4 +1,4 @@
-#include "input/wheel_step.h"
+#include "core/input/wheel_step.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The option store's key path: built whole, or not at all.
-#include "outside/store_key.h"
+#include "windows/outside/store_key.h"
 
 #include <gtest/gtest.h>
 

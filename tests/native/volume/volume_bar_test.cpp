@@ -1,4 +1,4 @@
-#include "volume/volume_bar.h"
+#include "core/volume/volume_bar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "volume/volume_control.h"
+#include "core/volume/volume_control.h"
 
 #include <gtest/gtest.h>
 

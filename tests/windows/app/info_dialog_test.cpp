@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "app/info_dialog.h"
-#include "resources/resource_ids.h"
 #include "support/test_app.h"
+#include "windows/app/info_dialog.h"
+#include "windows/resources/resource_ids.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_ids.h"
 #include "bench_shared.h"
-#include "resources/resource_ids.h"
 #include "support/simulated_device.h"
+#include "windows/resources/resource_ids.h"
+#include "windows/resources/ui_ids.h"
 
 namespace {
 

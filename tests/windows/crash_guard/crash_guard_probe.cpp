@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/crash_guard.h"
-#include "app/globals.h"
+#include "windows/app/crash_guard.h"
+#include "windows/outside/components.h"
 
 namespace {
 

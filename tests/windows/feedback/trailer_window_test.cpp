@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui_ids.h"
-#include "feedback/trailer_window.h"
+#include "core/settings/option_names.h"
 #include "pump.h"
-#include "resources/resource_ids.h"
-#include "settings/option_names.h"
 #include "simulated_level.h"
 #include "support/test_app.h"
+#include "windows/feedback/trailer_window.h"
+#include "windows/resources/resource_ids.h"
+#include "windows/resources/ui_ids.h"
 
 namespace {
 

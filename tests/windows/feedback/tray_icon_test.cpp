@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui_ids.h"
-#include "feedback/tray_menu.h"
 #include "panelix_double.h"
 #include "support/test_app.h"
+#include "windows/feedback/tray_menu.h"
+#include "windows/resources/ui_ids.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui_ids.h"
-#include "feedback/tray_menu.h"
 #include "menu_reader.h"
 #include "pump.h"
-#include "resources/resource_ids.h"
 #include "simulated_level.h"
 #include "support/test_app.h"
+#include "windows/feedback/tray_menu.h"
+#include "windows/resources/resource_ids.h"
+#include "windows/resources/ui_ids.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui_ids.h"
-#include "feedback/trailer_window.h"
-#include "feedback/volume_monitor.h"
+#include "core/settings/option_names.h"
+#include "core/volume/volume_control.h"
 #include "panelix_double.h"
-#include "resources/resource_ids.h"
-#include "settings/option_names.h"
 #include "simulated_level.h"
 #include "support/test_app.h"
-#include "volume/volume_control.h"
+#include "windows/feedback/trailer_window.h"
+#include "windows/feedback/volume_monitor.h"
+#include "windows/resources/resource_ids.h"
+#include "windows/resources/ui_ids.h"
 
 namespace {
 

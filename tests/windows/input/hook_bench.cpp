@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/globals.h"
-#include "input/hook_thread.h"
-#include "outside/store_key.h"
 #include "support/simulated_device.h"
-#include "volume/system_mixer.h"
+#include "windows/input/hook_thread.h"
+#include "windows/outside/components.h"
+#include "windows/outside/store_key.h"
+#include "windows/volume/system_mixer.h"
 
 namespace {
 

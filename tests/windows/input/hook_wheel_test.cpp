@@ -1,16 +1,16 @@
 // The wheel trigger end to end under Wine: another process turns the wheel
 // with SendInput, the hook thread of this process steps the simulated output
 // device, and the wheel message still reaches the window under the cursor.
-#include "input/hook_thread.h"
+#include "windows/input/hook_thread.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/globals.h"
+#include "core/volume/volume_control.h"
 #include "support/simulated_device.h"
 #include "support/test_app.h"
-#include "volume/volume_control.h"
+#include "windows/outside/components.h"
 
 namespace {
 

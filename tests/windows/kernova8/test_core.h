@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "outside/kernova8/krn_execore.h"
-#include "outside/store_key.h"
+#include "windows/outside/kernova8/krn_execore.h"
+#include "windows/outside/store_key.h"
 
 namespace coretest {
 

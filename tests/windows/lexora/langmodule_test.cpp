@@ -7,9 +7,10 @@
 #include <string>
 #include <thread>
 
+#include "core/texts/texts.h"
 #include "lexora/language_choice.h"
 #include "lexora_test_support.h"
-#include "resources/resource_ids.h"
+#include "windows/resources/resource_ids.h"
 
 using namespace lexoratest;
 
@@ -18,41 +19,15 @@ namespace {
 constexpr DWORD kEnglish = 1033;
 constexpr DWORD kGerman = 1031;
 
-struct TextRow {
-    unsigned id;
-    const wchar_t* english;
-    const wchar_t* german;
-};
-
-// Escapes keep the letters outside ASCII independent of this file's encoding.
-const TextRow kTexts[] = {
-    {IDS_LANGUAGE_NAME, L"English (USA)", L"Deutsch (Deutschland)"},
-    {IDS_VOLUME_LABEL, L"Volume: %3.0f%%", L"Volume: %3.0f%%"},
-    {IDS_MENU_SETTINGS, L"Settings...", L"Einstellungen..."},
-    {IDS_MENU_LEVEL, L"Current Volume:   %3.0f%%", L"Aktuelle Lautst\u00e4rke:   %3.0f%%"},
-    {IDS_MENU_INFO, L"Info about Sonaro", L"Info \u00fcber Sonaro"},
-    {IDS_MENU_WEBSITE, L"Orvane Software on the Web", L"Orvane Software im Web"},
-    {IDS_MENU_EXIT, L"Exit Sonaro", L"Sonaro beenden"},
-    {IDS_RUNNING_HEADLINE, L"Sonaro is already running.", L"Sonaro l\u00e4uft bereits."},
-    {IDS_RUNNING_TEXT,
-     L"Sonaro is already running on this system. You can change the Sonaro settings using the icon in the "
-     L"notification area.",
-     L"Sonaro l\u00e4uft bereits auf dem System. Benutzen Sie das Sonaro Tray Icon, um die Einstellungen zu "
-     L"\u00e4ndern."},
-    {IDS_STORE_HEADLINE, L"Sonaro has encountered a problem.", L"Sonaro hat ein Problem festgestellt."},
-    {IDS_STORE_TEXT, L"Sonaro cannot access the registry to load and safe options.",
-     L"Sonaro konnte nicht auf die Registrierung zugreifen, um Einstellungen zu laden oder zu speichern.."},
-    {IDS_TERMS_URL, L"https://www.orvane.example/en/info/legal/termsofuse/",
-     L"https://www.orvane.example/de/info/legal/termsofuse/"},
-};
-
-TEST(LangStrings, EveryTextInBothLanguages)
+// The string resources say exactly what the shared table says, so both
+// editions show the same texts.
+TEST(LangStrings, EveryTextInBothLanguagesMatchesTheSharedTable)
 {
     for (DWORD language : {kEnglish, kGerman}) {
         auto module = MakeModuleIn(language);
-        for (const TextRow& row : kTexts)
-            EXPECT_STREQ(module->GetLangString(row.id), language == kGerman ? row.german : row.english)
-                << "id " << row.id << ", language " << language;
+        const TextLanguage table = language == kGerman ? TextLanguage::German : TextLanguage::English;
+        for (int id = text::kFirst; id <= text::kLast; ++id)
+            EXPECT_STREQ(module->GetLangString(id), LookUpText(table, id)) << "id " << id << ", language " << language;
     }
     ClearStore();
 }

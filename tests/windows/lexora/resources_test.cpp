@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lexora_test_support.h"
-#include "resources/resource_ids.h"
+#include "windows/resources/resource_ids.h"
 
 using namespace lexoratest;
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_ids.h"
-#include "resources/resource_ids.h"
 #include "support/simulated_device.h"
+#include "windows/resources/resource_ids.h"
+#include "windows/resources/ui_ids.h"
 
 namespace {
 

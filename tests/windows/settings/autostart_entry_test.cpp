@@ -1,5 +1,5 @@
 // The autostart entry against the Run key of the test prefix's registry.
-#include "settings/autostart_entry.h"
+#include "windows/settings/autostart_entry.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "windows/outside/components.h"
 
 namespace {
 

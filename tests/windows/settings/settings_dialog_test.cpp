@@ -1,6 +1,6 @@
 // The settings dialog in-process, opened through the language module as the
 // main window opens it, and driven from a second thread.
-#include "settings/settings_dialog.h"
+#include "windows/settings/settings_dialog.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "resources/resource_ids.h"
-#include "settings/option_names.h"
+#include "core/settings/option_names.h"
 #include "support/simulated_device.h"
 #include "support/test_app.h"
+#include "windows/resources/resource_ids.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The endpoint master volume seen as a device volume pair, against a fake
 // endpoint with a settable channel count and failure switches.
-#include "volume/endpoint_volume.h"
+#include "windows/volume/endpoint_volume.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "volume/volume_mixer.h"
+#include "core/volume/volume_mixer.h"
 
 namespace {
 

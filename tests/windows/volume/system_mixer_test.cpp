@@ -1,11 +1,11 @@
 // The Windows mixer under Wine, which has no writable endpoint: both device
 // identities reach the simulated output device through wave-output calls.
-#include "volume/system_mixer.h"
+#include "windows/volume/system_mixer.h"
 
 #include <gtest/gtest.h>
 
+#include "core/volume/volume_mixer.h"
 #include "support/simulated_device.h"
-#include "volume/volume_mixer.h"
 
 namespace {
 

@@ -1,0 +1,45 @@
+#include "core/input/arrow_keys.h"
+
+#include "core/input/hotkey_combo.h"
+#include "core/input/key_state.h"
+#include "core/input/virtual_keys.h"
+#include "core/settings/option_names.h"
+#include "core/settings/options.h"
+#include "core/volume/volume_control.h"
+
+uint32_t g_lastUpTick = 0;
+uint32_t g_lastDownTick = 0;
+
+namespace {
+
+constexpr uint32_t kMinIntervalMs = 100;
+
+enum class KeyResult { Done, EndTick };
+
+// One key's block: a press outside its interval, with the trigger on,
+// restarts the interval and then steps if the combination holds. A failed
+// combination ends the whole tick.
+KeyResult PollKey(int virtualKey, uint32_t& lastTick, bool up)
+{
+    if (!IsKeyDownOrPressed(virtualKey))
+        return KeyResult::Done;
+    // Unsigned difference: the counter's wrap after 49.7 days changes nothing.
+    if (TickCountMs() - lastTick <= kMinIntervalMs)
+        return KeyResult::Done;
+    if (!ReadOptionBOOL(opt::kTriggerArrowKeys, 0))
+        return KeyResult::Done;
+    lastTick = TickCountMs();
+    if (!IsHotkeyComboDown(0, 0, 0))
+        return KeyResult::EndTick;
+    StepVolume(up);
+    return KeyResult::Done;
+}
+
+} // namespace
+
+void PollArrowKeys()
+{
+    if (PollKey(vk::kUp, g_lastUpTick, true) == KeyResult::EndTick)
+        return;
+    PollKey(vk::kDown, g_lastDownTick, false);
+}

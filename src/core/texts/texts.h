@@ -1,0 +1,28 @@
+// The program's own texts 1..12 in English and German: the one table both
+// editions show, and the Windows string resources are checked against.
+#pragma once
+
+enum class TextLanguage { English, German };
+
+namespace text {
+inline constexpr int kLanguageName = 1;
+inline constexpr int kVolumeLabel = 2;   // a printf format with the level
+inline constexpr int kMenuSettings = 3;
+inline constexpr int kMenuLevel = 4;     // a printf format with the level
+inline constexpr int kMenuInfo = 5;
+inline constexpr int kMenuWebsite = 6;
+inline constexpr int kMenuExit = 7;
+inline constexpr int kRunningHeadline = 8;
+inline constexpr int kRunningText = 9;
+inline constexpr int kStoreHeadline = 10;
+inline constexpr int kStoreText = 11;
+inline constexpr int kTermsUrl = 12;
+inline constexpr int kFirst = kLanguageName;
+inline constexpr int kLast = kTermsUrl;
+
+// The maker's web address, opened by the menu and the info dialog.
+inline constexpr wchar_t kWebsiteUrl[] = L"https://www.orvane.example/";
+} // namespace text
+
+// The text with that id in that language; an empty text for any other id.
+const wchar_t* LookUpText(TextLanguage language, int id);

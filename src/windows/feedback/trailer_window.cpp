@@ -1,0 +1,124 @@
+#include "windows/feedback/trailer_window.h"
+
+#include <commctrl.h>
+#include <strsafe.h>
+
+#include "core/settings/option_names.h"
+#include "core/settings/options.h"
+#include "core/volume/volume_control.h"
+#include "windows/handles/handle_owners.h"
+#include "windows/outside/components.h"
+#include "windows/resources/resource_ids.h"
+#include "windows/resources/ui_ids.h"
+
+HWND g_hTrailerWnd = nullptr;
+
+namespace {
+
+constexpr COLORREF kTrailerBackground = RGB(60, 100, 153);
+constexpr COLORREF kTrailerText = RGB(255, 255, 255);
+constexpr int kRightMargin = 10;
+constexpr int kBottomMargin = 40;
+constexpr DWORD kFadeOutMs = 100;
+constexpr int kLabelChars = 256;
+
+// Colour messages come with every repaint, so they all hand out this one
+// brush; it lives as long as the (single) trailer window.
+UniqueBrush g_trailerBrush;
+
+void PlaceAtBottomRight(HWND self)
+{
+    RECT rcWindow{};
+    RECT rcDesktop{};
+    GetWindowRect(self, &rcWindow);
+    // Against the whole primary screen, not its work area.
+    GetWindowRect(GetDesktopWindow(), &rcDesktop);
+    const int width = rcWindow.right - rcWindow.left;
+    const int height = rcWindow.bottom - rcWindow.top;
+    SetWindowPos(self, HWND_TOPMOST, rcDesktop.right - width - kRightMargin,
+                 rcDesktop.bottom - height - kBottomMargin, 0, 0, SWP_NOSIZE);
+}
+
+INT_PTR OnInitDialog(HWND self)
+{
+    g_trailerBrush.reset(CreateSolidBrush(kTrailerBackground));
+    KRN_SetWindowFont(GetDlgItem(self, IDC_TRAILER_LABEL), KRN_hFontBold, 1);
+    PlaceAtBottomRight(self);
+    SetTimer(self, kTimerTrailerRefresh, kTrailerRefreshMs, nullptr);
+    return TRUE;
+}
+
+void ArmHideTimer(HWND self)
+{
+    SetTimer(self, kTimerTrailerHide, ReadOptionDWORD(opt::kShowTrailerMS, 1000), nullptr);
+}
+
+void Refresh(HWND self)
+{
+    wchar_t wcBuffer[kLabelChars];
+    wchar_t wcActual[kLabelChars];
+    StringCbPrintfW(wcBuffer, sizeof(wcBuffer), g_lang.GetLangString(IDS_VOLUME_LABEL),
+                    static_cast<double>(GetVolumePercent()));
+    GetDlgItemTextW(self, IDC_TRAILER_LABEL, wcActual, kLabelChars);
+    // Rewriting an unchanged label would repaint it twenty times a second.
+    if (CompareStringW(0, 0, wcBuffer, -1, wcActual, -1) != CSTR_EQUAL)
+        SetDlgItemTextW(self, IDC_TRAILER_LABEL, wcBuffer);
+    const int position = static_cast<int>(GetVolumePercent());
+    SendDlgItemMessageW(self, IDC_TRAILER_BAR, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+void Hide(HWND self)
+{
+    if (!ReadOptionBOOL(opt::kKeepTrailerWindow, 0))
+        AnimateWindow(self, kFadeOutMs, AW_HIDE | AW_BLEND);
+    // After the fade-out: hiding delivers WM_SHOWWINDOW, which re-arms this timer.
+    KillTimer(self, kTimerTrailerHide);
+}
+
+INT_PTR OnTimer(HWND self, UINT_PTR id)
+{
+    if (id == kTimerTrailerRefresh) {
+        Refresh(self);
+        return TRUE;
+    }
+    if (id == kTimerTrailerHide)
+        Hide(self);
+    return FALSE;
+}
+
+INT_PTR OnCtlColorStatic(HDC dc)
+{
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kTrailerText);
+    return reinterpret_cast<INT_PTR>(g_trailerBrush.get());
+}
+
+} // namespace
+
+INT_PTR CALLBACK TrailerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog(dialog);
+    case WM_SHOWWINDOW:
+        ArmHideTimer(dialog);
+        return FALSE;
+    case WM_TIMER:
+        return OnTimer(dialog, wParam);
+    case WM_CTLCOLORDLG:
+        return reinterpret_cast<INT_PTR>(g_trailerBrush.get());
+    case WM_CTLCOLORSTATIC:
+        return OnCtlColorStatic(reinterpret_cast<HDC>(wParam));
+    case WM_COMMAND: {
+        // The dialog manager turns a close request into command 1 or 2; the
+        // window stays.
+        const WORD id = LOWORD(wParam);
+        return id == IDOK || id == IDCANCEL ? TRUE : FALSE;
+    }
+    case WM_DESTROY:
+        g_trailerBrush.reset();
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
