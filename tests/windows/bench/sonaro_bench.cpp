@@ -3,10 +3,11 @@
 //   sonaro_bench.exe RESULTS_FOLDER
 // Runs in Wine's virtual desktop beside Sonaro.exe, its DLLs, the simulated
 // output device, empty_hook.exe and idle_dialog.exe. Writes "name value"
-// lines to RESULTS_FOLDER\results.txt. Around the idle minute it asks
-// tools/bench.sh, through a file "mark", to read the Wine server's CPU time.
+// lines to RESULTS_FOLDER\results.txt. CPU time and private memory are read
+// by tools/bench.sh from the processes' /proc entries when asked through a
+// file "mark": Wine 8's GetProcessTimes and GetProcessMemoryInfo report zero
+// for another process.
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +30,7 @@ constexpr int kStartRounds = 7;
 constexpr int kNotches = 200;
 constexpr int kTrailerSamples = 40;
 constexpr int kAnnouncements = 1000;
+constexpr int kAnnouncementsPerReading = 250;
 constexpr DWORD kIdleMs = 60000;
 constexpr uint16_t kMiddleWord = 32767;
 
@@ -92,7 +94,7 @@ void Samples(const char* name, std::vector<double> samples)
     Result((std::string(name) + "_count").c_str(), static_cast<double>(samples.size()));
 }
 
-// Asks the script for a reading of the Wine server and waits for it.
+// Asks the script to read the processes' CPU time and memory, and waits.
 void Mark(const char* name)
 {
     const std::wstring temporary = g_out + L"\\mark.tmp";
@@ -158,28 +160,6 @@ public:
                 return window;
         }
         return nullptr;
-    }
-
-    // Kernel and user time so far, in milliseconds.
-    double CpuMs() const
-    {
-        FILETIME created, exited, kernel, user;
-        if (!GetProcessTimes(m_info.hProcess, &created, &exited, &kernel, &user))
-            return -1.0;
-        auto value = [](const FILETIME& t) {
-            return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
-        };
-        return (value(kernel) + value(user)) / 10000.0;
-    }
-
-    double PrivateKiB() const
-    {
-        PROCESS_MEMORY_COUNTERS_EX counters = {};
-        counters.cb = sizeof(counters);
-        if (!GetProcessMemoryInfo(m_info.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                                  sizeof(counters)))
-            return -1.0;
-        return counters.PrivateUsage / 1024.0;
     }
 
 private:
@@ -284,20 +264,13 @@ void MeasureRunning(SimulatedDevice& device)
     HWND trailer = sonaro.Dialog(IDC_TRAILER_LABEL);
     // Settled: the hook thread and the icon have long been set up.
     Sleep(2000);
-    Result("private_start_kib", sonaro.PrivateKiB());
+    Mark("memory-start");
 
     Mark("idle-start");
-    const double sonaroBefore = sonaro.CpuMs();
-    const double baselineBefore = baseline.CpuMs();
     const double idleStart = NowMs();
     Sleep(kIdleMs);
-    const double idleMs = NowMs() - idleStart;
-    const double sonaroCpu = sonaro.CpuMs() - sonaroBefore;
-    const double baselineCpu = baseline.CpuMs() - baselineBefore;
+    Result("idle_ms", NowMs() - idleStart);
     Mark("idle-end");
-    Result("idle_ms", idleMs);
-    Result("idle_sonaro_cpu_ms", sonaroCpu);
-    Result("idle_baseline_cpu_ms", baselineCpu);
 
     // The hook may come after the splash on a busy machine: notches until one lands.
     device.SetWords(kMiddleWord, kMiddleWord);
@@ -347,12 +320,15 @@ void MeasureRunning(SimulatedDevice& device)
                 },
                 2000))
             ++announced;
+        // Readings along the way tell a leak (steady growth) from warming up.
+        if ((i + 1) % kAnnouncementsPerReading == 0 && i + 1 < kAnnouncements)
+            Mark(("memory-" + std::to_string(i + 1)).c_str());
     }
     Result("announcements", announced);
     // The last balloon and trailer window gone before the second reading.
     WaitFor([&] { return !IsWindowVisible(trailer); });
     Sleep(2000);
-    Result("private_after_kib", sonaro.PrivateKiB());
+    Mark("memory-end");
 
     sonaro.End(kCmdExit, main);
     baseline.End(IDCANCEL, baseline.Dialog());

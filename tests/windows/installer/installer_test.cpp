@@ -306,4 +306,36 @@ TEST_F(Installer, InstallsStartsUpgradesOverARunningCopyAndUninstalls)
     EXPECT_EQ(RegDword(kStoreKey, L"ChangeStep"), 7u) << "a silent uninstall keeps the settings";
 }
 
+// Asked whether to keep the settings, the user says no: the uninstaller's
+// dialogs are answered as a user would click them.
+TEST_F(Installer, UninstallAskedToForgetTheSettingsRemovesThem)
+{
+    ASSERT_EQ(RunInstaller(), 0u);
+    SetRegDword(kStoreKey, L"ChangeStep", 7);
+    const std::wstring folder = InstallFolder();
+    Process uninstall(L"\"" + folder + L"\\Uninstall.exe\"");
+    ASSERT_TRUE(uninstall.Started());
+
+    // Its window, its question and its last page share one title.
+    const wchar_t* title = L"Orvane Sonaro 2.0 Uninstall";
+    auto visibleDialog = [&](int controlId) -> HWND {
+        for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", title); window;
+             window = FindWindowExW(nullptr, window, L"#32770", title))
+            if (IsWindowVisible(window) && GetDlgItem(window, controlId))
+                return window;
+        return nullptr;
+    };
+    HWND wizard = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (wizard = visibleDialog(IDOK)) != nullptr; })) << "no uninstall window";
+    PostMessageW(wizard, WM_COMMAND, IDOK, 0); // "Uninstall" on the confirmation page
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (question = visibleDialog(IDNO)) != nullptr; })) << "no question";
+    PostMessageW(question, WM_COMMAND, IDNO, 0);
+    ASSERT_TRUE(WaitFor([&] { return !Exists(folder); })) << "the install folder is still there";
+    EXPECT_FALSE(KeyExists(kStoreKey)) << "the settings were kept";
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    PostMessageW(wizard, WM_COMMAND, IDOK, 0); // "Close" on the last page
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(wizard); }));
+}
+
 } // namespace
