@@ -39,8 +39,11 @@ pid_of() {
 }
 # Kernel and user time in clock ticks, as GetProcessTimes would give them.
 cpu_ticks() { if [ "$1" -gt 0 ]; then awk '{ print $14 + $15 }' "/proc/$1/stat"; else echo -1; fi; }
-# Pages only this process has touched: what grows when it leaks.
-private_kib() { if [ "$1" -gt 0 ]; then awk '/^Private_(Clean|Dirty):/ { k += $2 } END { print k }' "/proc/$1/smaps_rollup"; else echo -1; fi; }
+# Private memory as Windows counts it (committed, not shared): the process's
+# private writable mappings, VmData. Its resident private pages
+# (Private_Dirty) swing by about 0.9 MiB while Sonaro sits idle under Wine,
+# so they cannot tell a leak.
+private_kib() { if [ "$1" -gt 0 ]; then awk '/^VmData:/ { print $2 }' "/proc/$1/status"; else echo -1; fi; }
 reading() {
   local sonaro
   sonaro=$(pid_of Sonaro.exe)
@@ -55,7 +58,7 @@ desktop=$!
 deadline=$((SECONDS + 900))
 while kill -0 "$desktop" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
   if [ -f "$out/mark" ]; then
-    echo "$(tr -cd 'a-z-' <"$out/mark") $(reading)" >>"$out/readings.txt"
+    echo "$(tr -cd 'a-z0-9-' <"$out/mark") $(reading)" >>"$out/readings.txt"
     rm -f "$out/mark"
   fi
   sleep 0.05
@@ -117,6 +120,6 @@ END {
   if (server["idle-start"] >= 0)
     printf "\nThe Wine server took %s %% of a core over the same idle minute, serving both programs.\n", fmt(100 * (server["idle-end"] - server["idle-start"]) / hz / seconds, 3)
   print "\nPrivate memory of Sonaro every 250 announcements: " series " KiB."
-  print "\nCPU time and private memory (Private_Clean + Private_Dirty) are read from /proc: under Wine 8, GetProcessTimes and GetProcessMemoryInfo give zeros for another process."
+  print "\nCPU time (utime + stime) and private memory (VmData) are read from /proc: under Wine 8, GetProcessTimes and GetProcessMemoryInfo give zeros for another process."
   if (notes != "") print "\nNotes from the driver:" notes
 }' "$out/results.txt" | tee "$out/table.md"

@@ -316,13 +316,17 @@ TEST_F(Installer, UninstallAskedToForgetTheSettingsRemovesThem)
     Process uninstall(L"\"" + folder + L"\\Uninstall.exe\"");
     ASSERT_TRUE(uninstall.Started());
 
-    // Its window, its question and its last page share one title.
-    const wchar_t* title = L"Orvane Sonaro 2.0 Uninstall";
+    // Its window, its question and its last page share one title (which
+    // NSIS ends with a blank).
+    const std::wstring title = L"Orvane Sonaro 2.0 Uninstall";
     auto visibleDialog = [&](int controlId) -> HWND {
-        for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", title); window;
-             window = FindWindowExW(nullptr, window, L"#32770", title))
-            if (IsWindowVisible(window) && GetDlgItem(window, controlId))
+        for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); window;
+             window = FindWindowExW(nullptr, window, L"#32770", nullptr)) {
+            wchar_t text[128] = {};
+            GetWindowTextW(window, text, 128);
+            if (std::wstring(text).rfind(title, 0) == 0 && IsWindowVisible(window) && GetDlgItem(window, controlId))
                 return window;
+        }
         return nullptr;
     };
     HWND wizard = nullptr;
