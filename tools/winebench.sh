@@ -62,6 +62,14 @@ if [ "$use_display" -eq 0 ] || [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":$(head -n1 "$scratch/display")"
 fi
 
+# The bench speaks English whatever the user's locale, so that tests and
+# pictures see the same texts everywhere; on the user's display (make run)
+# Sonaro speaks the user's language.
+if [ "$use_display" -eq 0 ]; then
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  unset LANGUAGE
+fi
+
 export WINEPREFIX="$build_dir/wineprefix"
 export WINEDEBUG=-all
 export WINEARCH=win64

@@ -182,8 +182,8 @@ bool ShowsADialog(DWORD processId)
     return false;
 }
 
-// Ends every Sonaro.exe that shows a dialog window, so that a failed case
-// leaves no copy behind for the next one.
+// Ends every Sonaro.exe, and every installer or uninstaller window, so that
+// a failed case leaves nothing behind for the next one.
 void EndEverySonaro()
 {
     for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); window;
@@ -197,7 +197,11 @@ void EndEverySonaro()
         DWORD length = MAX_PATH;
         QueryFullProcessImageNameW(process, 0, path, &length);
         const std::wstring image(path);
-        if (image.size() >= 11 && SameText(image.substr(image.size() - 11), L"\\Sonaro.exe")) {
+        wchar_t title[128] = {};
+        GetWindowTextW(window, title, 128);
+        const bool isSonaro = image.size() >= 11 && SameText(image.substr(image.size() - 11), L"\\Sonaro.exe");
+        const bool isSetup = std::wstring(title).find(L"Orvane Sonaro 2.0") != std::wstring::npos;
+        if (isSonaro || isSetup) {
             TerminateProcess(process, 1);
             WaitForSingleObject(process, kPatienceMs);
         }
@@ -316,15 +320,15 @@ TEST_F(Installer, UninstallAskedToForgetTheSettingsRemovesThem)
     Process uninstall(L"\"" + folder + L"\\Uninstall.exe\"");
     ASSERT_TRUE(uninstall.Started());
 
-    // Its window, its question and its last page share one title (which
-    // NSIS ends with a blank).
-    const std::wstring title = L"Orvane Sonaro 2.0 Uninstall";
+    // Its window, its question and its last page share one title, which
+    // names the product in every language.
+    const std::wstring title = L"Orvane Sonaro 2.0";
     auto visibleDialog = [&](int controlId) -> HWND {
         for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); window;
              window = FindWindowExW(nullptr, window, L"#32770", nullptr)) {
             wchar_t text[128] = {};
             GetWindowTextW(window, text, 128);
-            if (std::wstring(text).rfind(title, 0) == 0 && IsWindowVisible(window) && GetDlgItem(window, controlId))
+            if (std::wstring(text).find(title) != std::wstring::npos && IsWindowVisible(window) && GetDlgItem(window, controlId))
                 return window;
         }
         return nullptr;
@@ -338,7 +342,10 @@ TEST_F(Installer, UninstallAskedToForgetTheSettingsRemovesThem)
     ASSERT_TRUE(WaitFor([&] { return !Exists(folder); })) << "the install folder is still there";
     EXPECT_FALSE(KeyExists(kStoreKey)) << "the settings were kept";
     EXPECT_FALSE(KeyExists(kUninstallKey));
-    PostMessageW(wizard, WM_COMMAND, IDOK, 0); // "Close" on the last page
+    // "Close" on the last page, once the uninstaller has finished and enabled it.
+    HWND close = GetDlgItem(wizard, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(close) != FALSE; }));
+    PostMessageW(wizard, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(wizard); }));
 }
 
