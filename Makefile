@@ -1,24 +1,28 @@
-# Sonaro: `make run` runs it under Wine, `make test` runs every test.
-# Both install what is missing on a fresh Debian 12 machine first.
+# Sonaro: `make run` runs the Linux edition on this desktop (`make run-windows`
+# the Windows one under Wine), `make test` runs every test. Both install what
+# is missing on a fresh Debian 12 machine first.
 #
-#   make run       Sonaro under Wine on your display (builds only what it runs)
 #   make test      every test; the Wine tests on a virtual screen of their own
-#   make dist      build/dist: the zip, the installer and the debug symbols
-#   make screens   a screenshot of every surface, in build/screens
-#   make bench     the performance table under Wine
+#   make dist      build/dist: the Windows zip, installer and debug symbols,
+#                  and the Linux package
+#   make screens   screenshots of every surface (Windows: build/screens)
+#   make bench     the performance tables
 
 WIN_BUILD := build/windows
 NATIVE_BUILD := build/native
 LINUX_BUILD := build/linux
 BENCH := tools/winebench.sh
+LINUX_BENCH := tools/linuxbench.sh
 # Under sudo only the package installation runs as root; everything else runs
 # as the calling user, so build/ stays theirs.
 AS_USER := tools/as_user.sh
-# What Sonaro ships, and what `make run` adds: the simulated output device.
+# What Sonaro for Windows ships, and what `make run-windows` adds: the
+# simulated output device.
 SHIPPED_TARGETS := Sonaro Kernova8 Lexora Panelix
 DEVICE_TARGET := sonaro_simulated_device
 
-.PHONY: all setup windows native linux test test-native test-windows run dist screens bench clean
+.PHONY: all setup windows native linux test test-native test-windows test-linux run run-windows dist \
+	screens screens-windows screens-linux bench bench-windows bench-linux clean
 
 all: windows native linux
 
@@ -43,7 +47,7 @@ $(LINUX_BUILD)/build.ninja: | setup
 linux: $(LINUX_BUILD)/build.ninja
 	$(AS_USER) cmake --build --preset linux
 
-test: test-native test-windows
+test: test-native test-windows test-linux
 
 test-native: native
 	$(AS_USER) ctest --preset native
@@ -51,21 +55,44 @@ test-native: native
 test-windows: windows
 	$(AS_USER) $(BENCH) $(WIN_BUILD) ctest --preset windows
 
-run: $(WIN_BUILD)/build.ninja
+# The Linux edition's tests beside a private X server, session bus and sound server.
+test-linux: linux
+	$(LINUX_BENCH) $(LINUX_BUILD) ctest --preset linux
+
+run: linux
+	tools/run_linux.sh $(LINUX_BUILD)
+
+run-windows: $(WIN_BUILD)/build.ninja
 	$(AS_USER) cmake --build --preset windows --target $(SHIPPED_TARGETS) $(DEVICE_TARGET)
 	$(AS_USER) tools/run.sh $(WIN_BUILD)
 
-dist: $(WIN_BUILD)/build.ninja
+dist: $(WIN_BUILD)/build.ninja linux
 	$(AS_USER) cmake --build --preset windows --target $(SHIPPED_TARGETS) sonaro_installer
 	$(AS_USER) tools/dist.sh $(WIN_BUILD) build/dist
+	cd $(LINUX_BUILD) && cpack --config CPackConfig.cmake >/dev/null
+	cp $(LINUX_BUILD)/package/sonaro_2.0_amd64.deb build/dist/
+	@echo "dist: build/dist/sonaro_2.0_amd64.deb"
 
-screens: $(WIN_BUILD)/build.ninja
+# Every surface of Sonaro.exe in English and German, in build/screens.
+screens-windows: $(WIN_BUILD)/build.ninja
 	$(AS_USER) cmake --build --preset windows --target $(SHIPPED_TARGETS) $(DEVICE_TARGET) screens_driver
 	$(AS_USER) $(BENCH) $(WIN_BUILD) tools/screens.sh $(WIN_BUILD) build/screens
 
-bench: $(WIN_BUILD)/build.ninja
+# The Linux surfaces in English and German at 100, 150 and 200 % scale.
+screens-linux: linux
+	$(LINUX_BENCH) $(LINUX_BUILD) /usr/bin/python3 tools/linux_shots.py screens $(LINUX_BUILD)/bin/sonaro $(LINUX_BUILD)/screens
+
+screens: screens-windows screens-linux
+
+bench-windows: $(WIN_BUILD)/build.ninja
 	$(AS_USER) cmake --build --preset windows --target $(SHIPPED_TARGETS) $(DEVICE_TARGET) hook_bench sonaro_bench
 	$(AS_USER) $(BENCH) $(WIN_BUILD) tools/bench.sh $(WIN_BUILD)
+
+bench: bench-windows bench-linux
+
+bench-linux: linux
+	$(LINUX_BENCH) $(LINUX_BUILD) tools/linux_bench.sh $(LINUX_BUILD)
+	$(LINUX_BENCH) $(LINUX_BUILD) /usr/bin/python3 tools/linux_bench_popup.py $(LINUX_BUILD)/bin/sonaro
 
 clean:
 	rm -rf build

@@ -1,15 +1,18 @@
 #!/usr/bin/python3
-"""Draws Sonaro's icon and splash picture and writes them as Windows files.
+"""Draws Sonaro's icon and splash picture and writes them as Windows files
+(or, with --linux, as the Linux edition's PNG files).
 
 Run by hand from the repository root whenever the artwork changes, then
 commit the two outputs:
 
     /usr/bin/python3 tools/draw_art.py
 
-Writes src/resources/sonaro.ico (six images: 16, 32 and 48 pixels at 8 bits
-per pixel with an AND mask, then the same sizes at 32 bits with alpha) and
-src/resources/splash.bmp (400 x 180, 24 bits, bottom-up, 7874 pixels per
-metre). With --preview DIR it also writes enlarged PNG renders for checking.
+Writes src/windows/resources/sonaro.ico (six images: 16, 32 and 48 pixels at
+8 bits per pixel with an AND mask, then the same sizes at 32 bits with alpha)
+and src/windows/resources/splash.bmp (400 x 180, 24 bits, bottom-up, 7874
+pixels per metre). With --preview DIR it also writes enlarged PNG renders for
+checking. With --linux it writes src/linux/resources/icons/NxN/sonaro.png for
+the hicolor sizes 16 to 256 and the splash as splash.png and splash@2x.png.
 Needs Debian's python3-pil and the DejaVu fonts; the build never runs it.
 
 The file bytes are written here rather than by Pillow's writers, so that every
@@ -138,9 +141,21 @@ GEOMETRY = {
 }
 
 
+def geometry_for(size):
+    """The hand-placed geometry at 32 and 48 pixels; other sizes scale the
+    nearest of the two (22 and 24 from 32, larger ones from 48)."""
+    if size in GEOMETRY:
+        return GEOMETRY[size]
+    base = 32 if size < 40 else 48
+    k = size / base
+    g = {key: value * k for key, value in GEOMETRY[base].items() if key != "arcs"}
+    g["arcs"] = [(r * k, a) for r, a in GEOMETRY[base]["arcs"]]
+    return g
+
+
 def draw_icon_vector(size):
-    """A 32 or 48 pixel RGBA image: blue rounded badge, white speaker."""
-    g = GEOMETRY[size]
+    """An RGBA image of 22 pixels or more: blue rounded badge, white speaker."""
+    g = geometry_for(size)
     outer = rounded_rect_mask(size, 0, g["radius"])
     inner = rounded_rect_mask(size, g["rim"], g["radius"] - g["rim"])
     shine_edge = rounded_rect_mask(size, g["rim"] * 2, g["radius"] - 2 * g["rim"])
@@ -310,57 +325,59 @@ def splash_speaker_geometry(scale, left, top):
     return out
 
 
-def draw_splash():
-    size = (SPLASH_W, SPLASH_H)
+def draw_splash(k=1):
+    """The splash picture; k = 2 draws it twice as large for scaled screens."""
+    W, H = SPLASH_W * k, SPLASH_H * k
+    size = (W, H)
     img = Image.new("RGB", size)
     px = img.load()
     # a soft diagonal light from the top left over the trailer blue
-    for y in range(SPLASH_H):
-        for x in range(SPLASH_W):
-            t = (x / SPLASH_W) * 0.55 + (y / SPLASH_H) * 0.45
+    for y in range(H):
+        for x in range(W):
+            t = (x / W) * 0.55 + (y / H) * 0.45
             light = lerp((78, 122, 178), BLUE, min(1.0, t * 1.6))
             px[x, y] = lerp(light, (46, 80, 126), max(0.0, t - 0.55) * 1.2)
 
-    scale, left, top = 2.6, 16, 88 - 24 * 2.6
+    scale, left, top = 2.6 * k, 16 * k, (88 - 24 * 2.6) * k
     g = splash_speaker_geometry(scale, left, top)
     # Wide, faint wave rings from the speaker across the picture.
     big, d = new_mask(size)
     for i in range(7):
-        r = 64 + i * 34
-        draw_arc_stroke(d, g["arc_cx"], g["arc_cy"], r, 62, 1.6)
+        r = (64 + i * 34) * k
+        draw_arc_stroke(d, g["arc_cx"], g["arc_cy"], r, 62, 1.6 * k)
     waves = reduce_mask(big, size)
     big, d = new_mask(size)
-    draw_speaker(d, g, 0, 2.0)
+    draw_speaker(d, g, 0, 2.0 * k)
     shadow = reduce_mask(big, size)
     big, d = new_mask(size)
     draw_speaker(d, g)
     glyph = reduce_mask(big, size)
-    for y in range(SPLASH_H):
-        for x in range(SPLASH_W):
+    for y in range(H):
+        for x in range(W):
             c = px[x, y]
-            fade = max(0.0, 1 - (x - g["arc_cx"]) / 380)
+            fade = max(0.0, 1 - (x - g["arc_cx"]) / (380 * k))
             c = lerp(c, WHITE, waves.getpixel((x, y)) / 255 * 0.07 * fade)
             c = lerp(c, SHADOW, shadow.getpixel((x, y)) / 255 * 0.35)
             c = lerp(c, WHITE, glyph.getpixel((x, y)) / 255)
             px[x, y] = c
 
     d = ImageDraw.Draw(img)
-    bold = ImageFont.truetype(os.path.join(FONT_DIR, "DejaVuSans-Bold.ttf"), 50)
-    plain = ImageFont.truetype(os.path.join(FONT_DIR, "DejaVuSans.ttf"), 17)
-    small = ImageFont.truetype(os.path.join(FONT_DIR, "DejaVuSans.ttf"), 11)
-    text_left, name_base = 162, 84
+    bold = ImageFont.truetype(os.path.join(FONT_DIR, "DejaVuSans-Bold.ttf"), 50 * k)
+    plain = ImageFont.truetype(os.path.join(FONT_DIR, "DejaVuSans.ttf"), 17 * k)
+    small = ImageFont.truetype(os.path.join(FONT_DIR, "DejaVuSans.ttf"), 11 * k)
+    text_left, name_base = 162 * k, 84 * k
     # a soft shadow a little lower and to the right, then the name over it
-    d.text((text_left + 1, name_base + 2), "Sonaro", font=bold,
+    d.text((text_left + 1 * k, name_base + 2 * k), "Sonaro", font=bold,
            fill=lerp(BLUE, SHADOW, 0.6), anchor="ls")
     d.text((text_left, name_base), "Sonaro", font=bold, fill=WHITE, anchor="ls")
-    d.line([(text_left + 2, name_base + 12), (SPLASH_W - 24, name_base + 12)],
-           fill=lerp(BLUE, WHITE, 0.35))
-    d.text((text_left + 2, name_base + 34), "Version 2.0", font=plain,
+    d.line([(text_left + 2 * k, name_base + 12 * k), (W - 24 * k, name_base + 12 * k)],
+           fill=lerp(BLUE, WHITE, 0.35), width=k)
+    d.text((text_left + 2 * k, name_base + 34 * k), "Version 2.0", font=plain,
            fill=(214, 228, 244), anchor="ls")
-    d.text((SPLASH_W - 16, SPLASH_H - 14), "Orvane Software", font=small,
+    d.text((W - 16 * k, H - 14 * k), "Orvane Software", font=small,
            fill=(180, 202, 230), anchor="rs")
     # a thin darker frame so the borderless splash stands off any desktop
-    d.rectangle([0, 0, SPLASH_W - 1, SPLASH_H - 1], outline=(34, 60, 98))
+    d.rectangle([0, 0, W - 1, H - 1], outline=(34, 60, 98), width=k)
     return img
 
 
@@ -410,13 +427,32 @@ def write_previews(folder, icons, splash):
         os.path.join(folder, "splash_x2.png"))
 
 
+LINUX_ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def write_linux_art(folder):
+    """The hicolor icon sizes and the splash at one and two times its size."""
+    for size in LINUX_ICON_SIZES:
+        img = draw_icon16() if size == 16 else draw_icon_vector(size)
+        out = os.path.join(folder, "icons", "%dx%d" % (size, size))
+        os.makedirs(out, exist_ok=True)
+        img.save(os.path.join(out, "sonaro.png"), optimize=True)
+    draw_splash().save(os.path.join(folder, "splash.png"), optimize=True)
+    draw_splash(2).save(os.path.join(folder, "splash@2x.png"), optimize=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--preview", metavar="DIR",
                         help="also write enlarged PNG renders into DIR")
+    parser.add_argument("--linux", action="store_true",
+                        help="write the Linux edition's PNG icons and splash instead")
     args = parser.parse_args()
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    res = os.path.join(root, "src", "resources")
+    if args.linux:
+        write_linux_art(os.path.join(root, "src", "linux", "resources"))
+        return
+    res = os.path.join(root, "src", "windows", "resources")
     icons = [draw_icon16(), draw_icon_vector(32), draw_icon_vector(48)]
     write_ico(os.path.join(res, "sonaro.ico"), icons)
     splash = draw_splash()

@@ -9,7 +9,19 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
+  # The Windows installer.
   nsis
+  # The Linux edition's wheel and keys: XInput 2 raw events and evdev.
+  pkg-config libx11-dev libxi-dev libevdev-dev libxtst-dev
+  # The Linux edition's program and its private test session: Qt 6, libpulse,
+  # a PulseAudio server with pactl, a session bus, and D-Bus test services.
+  qt6-base-dev qt6-qpa-plugins libpulse-dev pulseaudio pulseaudio-utils dbus-daemon python3-dbus
+  # Its surfaces, its package, and the desktop the tests and screenshots run
+  # on: GLib for the test services, an XEmbed tray, a notification server
+  # that draws, a compositor.
+  libxcb1-dev dpkg-dev fonts-dejavu-core python3-gi trayer dunst xcompmgr
+  # make bench compares the Linux edition with this tray volume applet.
+  pasystray
 )
 
 missing=()

@@ -1,0 +1,46 @@
+#include "linux/app/crash_notice.h"
+
+#include "linux/app/app_identity.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool HasDisplay()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && x11[0]) || (wayland && wayland[0]);
+}
+
+} // namespace
+
+int ShowCrashNotice(int& argc, char** argv, const std::string& report)
+{
+    // The failed process handed over its blocked signals with its id.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    QString text = QStringLiteral("Sonaro stopped because of an error.\n\n");
+    if (report.empty())
+        text += QStringLiteral("A report of the error could not be saved.");
+    else
+        text += QStringLiteral("A report of the error was saved in:\n") +
+                QFileInfo(QString::fromLocal8Bit(report.c_str())).absolutePath();
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return 0;
+    }
+    QApplication application(argc, argv);
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(app::kFullName), text, QMessageBox::Ok);
+    box.exec();
+    return 0;
+}

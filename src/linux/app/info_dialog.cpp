@@ -1,0 +1,86 @@
+#include "linux/app/info_dialog.h"
+
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/texts/texts.h"
+#include "linux/app/app_identity.h"
+#include "linux/resources/sonaro_icon.h"
+#include "linux/settings/dialog_fit.h"
+#include "linux/settings/language_choice.h"
+
+namespace {
+
+struct InfoTexts {
+    const char* title;
+    const char* terms;
+    const char* credit;
+};
+
+constexpr InfoTexts kEnglish{"Info about Sonaro", "Terms of Use", "Developed by Orvane Software"};
+constexpr InfoTexts kGerman{"Info \u00fcber Sonaro", "Nutzungsbedingungen", "Entwickelt von Orvane Software"};
+
+QLabel* LinkLabel(const QString& text, const QString& address)
+{
+    auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), text.toHtmlEscaped()));
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    // Opened in the user's browser; the dialog stays open.
+    QObject::connect(label, &QLabel::linkActivated, [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
+    return label;
+}
+
+} // namespace
+
+InfoDialog::InfoDialog(QWidget* owner)
+    : QDialog(owner)
+{
+    const TextLanguage language = CurrentLanguage();
+    const InfoTexts& t = language == TextLanguage::German ? kGerman : kEnglish;
+    setWindowTitle(QString::fromUtf8(t.title));
+    setWindowIcon(SonaroIcon());
+
+    auto* icon = new QLabel;
+    icon->setPixmap(SonaroIcon().pixmap(32, 32));
+    icon->setAlignment(Qt::AlignTop);
+    auto* name = new QLabel(QString::fromUtf8(app::kFullName));
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(name);
+    lines->addWidget(new QLabel(QString::fromUtf8(FullVersionText())));
+    lines->addSpacing(8);
+    lines->addWidget(new QLabel(QString::fromUtf8(app::kCopyrightLine)));
+    lines->addWidget(new QLabel(QString::fromUtf8(app::kRightsLine)));
+    lines->addSpacing(8);
+    const QString website = QString::fromWCharArray(text::kWebsiteUrl);
+    lines->addWidget(LinkLabel(website, website));
+    lines->addWidget(
+        LinkLabel(QString::fromUtf8(t.terms), QString::fromWCharArray(LookUpText(language, text::kTermsUrl))));
+    lines->addSpacing(8);
+    lines->addWidget(new QLabel(QString::fromUtf8(t.credit)));
+
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(ok);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(icon);
+    body->addSpacing(6);
+    body->addLayout(lines, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body);
+    layout->addLayout(bottom);
+    FitDialogToWidth(this, 360);
+    ok->setFocus();
+}

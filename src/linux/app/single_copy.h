@@ -1,0 +1,9 @@
+// One copy per user session: a well-known name on the session bus, or, where
+// the session has no bus, a lock file in $XDG_RUNTIME_DIR.
+#pragma once
+
+// True when this process is the only copy; the claim lasts until it ends.
+// Needs a QCoreApplication. `service` is exported under the bus name before
+// the name is taken, so a caller that finds the name finds the object too.
+class QObject;
+bool ClaimSingleCopy(QObject* service);

@@ -1,0 +1,206 @@
+#include "linux/feedback/trailer_window.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+#include "core/settings/option_names.h"
+#include "core/settings/options.h"
+#include "core/texts/texts.h"
+#include "core/volume/volume_control.h"
+#include "linux/feedback/x11_selection.h"
+#include "linux/feedback/feedback_constants.h"
+#include "linux/resources/sonaro_icon.h"
+#include "linux/settings/language_choice.h"
+
+using namespace feedback;
+
+TrailerWindow::TrailerWindow()
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                           | Qt::WindowDoesNotAcceptFocus)
+    , m_fade(this, "windowOpacity")
+{
+    // Never takes the focus, never in the taskbar or the window switcher
+    // (a tooltip window is neither).
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setWindowTitle(QString::fromLatin1(kTrailerTitle));
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    SetUpForCompositor(IsCompositorRunning());
+
+    m_refreshTimer.setInterval(kTrailerRefreshMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &TrailerWindow::Refresh);
+    m_hideTimer.setSingleShot(true);
+    // Never early: a coarse timer may fire 5 % before "ShowTrailerMS".
+    m_hideTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_hideTimer, &QTimer::timeout, this, &TrailerWindow::OnHideTimer);
+    connect(&m_fade, &QPropertyAnimation::finished, this, [this] {
+        if (m_fade.endValue().toDouble() == 0.0)
+            hide();
+    });
+    Refresh();
+}
+
+void TrailerWindow::SetUpForCompositor(bool composited)
+{
+    m_composited = composited;
+    setAttribute(Qt::WA_TranslucentBackground, composited);
+    const int margin = composited ? kTrailerShadow : 0;
+    setFixedSize(kTrailerWidth + 2 * margin, kTrailerHeight + 2 * margin);
+    PlaceOnce();
+}
+
+void TrailerWindow::FollowCompositor()
+{
+    // A compositor started or ended since the window was made (the user
+    // switched it, or it came after Sonaro at login). The window's kind,
+    // with an alpha channel or without, is fixed when it is made: without a
+    // compositor its see-through shadow margin would show black. Make it anew.
+    const bool composited = IsCompositorRunning();
+    if (composited == m_composited)
+        return;
+    m_fade.stop();
+    hide();
+    destroy();
+    setWindowOpacity(1.0);
+    SetUpForCompositor(composited);
+}
+
+QRect TrailerWindow::PanelRect() const
+{
+    const int margin = m_composited ? kTrailerShadow : 0;
+    return QRect(margin, margin, kTrailerWidth, kTrailerHeight);
+}
+
+void TrailerWindow::PlaceOnce()
+{
+    // Against the whole primary screen, not its work area; never moved again
+    // (but for a change of the shadow margin, which keeps the panel's place).
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desktop = screen->geometry();
+    const QRect panel = PanelRect();
+    const int panelLeft = desktop.x() + desktop.width() - kTrailerWidth - kTrailerRightMargin;
+    const int panelTop = desktop.y() + desktop.height() - kTrailerHeight - kTrailerBottomMargin;
+    move(panelLeft - panel.x(), panelTop - panel.y());
+}
+
+void TrailerWindow::Refresh()
+{
+    const QString label = FormatLevelText(LookUpText(CurrentLanguage(), text::kVolumeLabel),
+                                          static_cast<double>(GetVolumePercent()));
+    const int position = static_cast<int>(GetVolumePercent());
+    // Repaint only on a change: the refresh runs twenty times a second.
+    if (label != m_label || position != m_barPosition) {
+        m_label = label;
+        m_barPosition = position;
+        update();
+    }
+}
+
+void TrailerWindow::ShowForChange()
+{
+    // The option goes to the timer unchanged, but a timer takes at most
+    // INT_MAX milliseconds: a larger value would wrap to a negative one that
+    // never fires, and the popup would stay for good.
+    const uint32_t showMs = ReadOptionDWORD(opt::kShowTrailerMS, kShowTrailerMsDefault);
+    m_hideTimer.start(static_cast<int>(std::min<uint32_t>(showMs, static_cast<uint32_t>(INT_MAX))));
+    FollowCompositor();
+    Refresh();
+    m_refreshTimer.start();
+    const bool fadingOut = m_fade.state() == QAbstractAnimation::Running && m_fade.endValue().toDouble() == 0.0;
+    if (isVisible() && !fadingOut)
+        return;
+    m_fade.stop();
+    if (m_composited) {
+        if (!isVisible())
+            setWindowOpacity(0.0);
+        show();
+        m_fade.setDuration(kTrailerFadeInMs);
+        m_fade.setStartValue(windowOpacity());
+        m_fade.setEndValue(1.0);
+        m_fade.start();
+    } else {
+        show();
+    }
+    raise();
+}
+
+void TrailerWindow::OnHideTimer()
+{
+    if (ReadOptionBOOL(opt::kKeepTrailerWindow, 0))
+        return; // stays up until the next change re-arms the timer
+    m_refreshTimer.stop();
+    if (!m_composited) {
+        hide();
+        return;
+    }
+    m_fade.stop();
+    m_fade.setDuration(kTrailerFadeOutMs);
+    m_fade.setStartValue(windowOpacity());
+    m_fade.setEndValue(0.0);
+    m_fade.start();
+}
+
+namespace {
+
+void PaintShadow(QPainter& painter, const QRect& panel)
+{
+    // A soft shadow: rings of falling opacity, a little lower than the panel.
+    painter.setPen(Qt::NoPen);
+    for (int i = kTrailerShadow; i > 0; --i) {
+        const int alpha = 6 + (kTrailerShadow - i) * 4;
+        painter.setBrush(QColor(0, 0, 0, alpha / 2));
+        painter.drawRoundedRect(panel.adjusted(-i, -i + 3, i, i + 3).adjusted(0, 0, 0, 0), i, i);
+    }
+}
+
+void PaintBar(QPainter& painter, const QRect& bar, int position)
+{
+    painter.setPen(kBarFrame);
+    painter.setBrush(kBarTrack);
+    painter.drawRect(bar.adjusted(0, 0, -1, -1));
+    const int clamped = position < 0 ? 0 : (position > 100 ? 100 : position);
+    const QRect inner = bar.adjusted(1, 1, -1, -1);
+    const int filled = inner.width() * clamped / 100;
+    if (filled <= 0)
+        return;
+    QLinearGradient gradient(inner.topLeft(), inner.bottomLeft());
+    gradient.setColorAt(0.0, kBarFillLight);
+    gradient.setColorAt(0.45, kBarFillDark);
+    gradient.setColorAt(1.0, kBarFillLight);
+    painter.fillRect(QRect(inner.x(), inner.y(), filled, inner.height()), gradient);
+}
+
+} // namespace
+
+void TrailerWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, m_composited);
+    const QRect panel = PanelRect();
+    if (m_composited)
+        PaintShadow(painter, panel);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(panel, kTrailerBackground);
+    if (!m_composited) {
+        // Without a compositor there is no shadow to set it off the desktop.
+        painter.setPen(kTrailerBorder);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(panel.adjusted(0, 0, -1, -1));
+    }
+    SonaroIcon().paint(&painter, QRect(panel.x() + kTrailerIconX, panel.y() + kTrailerIconY, kTrailerIconSize, kTrailerIconSize));
+    painter.setPen(kTrailerText);
+    painter.drawText(QRect(panel.x() + kTrailerTextX, panel.y() + kTrailerTextY, kTrailerBarWidth, kTrailerTextHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_label);
+    PaintBar(painter, QRect(panel.x() + kTrailerTextX, panel.y() + kTrailerBarY, kTrailerBarWidth, kTrailerBarHeight),
+             m_barPosition);
+}

@@ -1,0 +1,37 @@
+// The volume popup ("trailer window"): a small frameless window near the
+// bottom-right corner of the primary screen that shows the level as text and
+// bar. Created once, hidden; the monitor shows it on every change and it
+// hides itself "ShowTrailerMS" later unless "KeepTrailerWindow" is set.
+#pragma once
+
+#include <QPropertyAnimation>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class TrailerWindow : public QWidget {
+public:
+    TrailerWindow();
+
+    // Re-reads the level; repaints only what changed.
+    void Refresh();
+    // An announced change: restart the hide timer, bring the window up.
+    void ShowForChange();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void PlaceOnce();
+    void SetUpForCompositor(bool composited);
+    void FollowCompositor();
+    void OnHideTimer();
+    QRect PanelRect() const;
+
+    bool m_composited = false;
+    QString m_label;
+    int m_barPosition = -1;
+    QTimer m_refreshTimer;
+    QTimer m_hideTimer;
+    QPropertyAnimation m_fade;
+};

@@ -1,0 +1,235 @@
+#include "linux/input/evdev_source.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <libevdev/libevdev.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "linux/input/evdev_key_state.h"
+#include "linux/input/evdev_reader.h"
+#include "linux/input/key_source.h"
+#include "linux/handles/unique_fd.h"
+#include "linux/input/wheel_event.h"
+
+namespace {
+
+struct EvdevSource {
+    std::string folder;
+    EvdevInputs inputs;
+    UniqueFd wake;
+    UniqueFd watch; // inotify on the folder; empty where inotify failed
+    std::thread thread;
+
+    void Stop()
+    {
+        if (!thread.joinable())
+            return;
+        const uint64_t one = 1;
+        (void)!write(wake.get(), &one, sizeof one);
+        thread.join();
+        SelectKeySource(KeySource::X11Keymap);
+        inputs.devices.clear();
+        watch.reset();
+        wake.reset();
+        ClearEvdevKeys();
+    }
+    // A program that ends without stopping the source must not end in
+    // std::terminate for a joinable thread.
+    ~EvdevSource() { Stop(); }
+};
+EvdevSource g_source;
+
+struct ScanResult {
+    int wheels = 0;
+    int refused = 0;
+};
+
+struct LibevdevFree {
+    void operator()(libevdev* device) const { libevdev_free(device); }
+};
+
+// What the device can send, or nothing worth reading (a power button, a
+// lid switch) or not an evdev node at all.
+bool Probe(int fd, EvdevCaps* caps)
+{
+    libevdev* raw = nullptr;
+    if (libevdev_new_from_fd(fd, &raw) < 0)
+        return false;
+    const std::unique_ptr<libevdev, LibevdevFree> device(raw);
+    caps->wheel = libevdev_has_event_code(raw, EV_REL, REL_WHEEL);
+    caps->hiResWheel = libevdev_has_event_code(raw, EV_REL, REL_WHEEL_HI_RES);
+    for (int code : kTrackedEvdevKeys)
+        caps->keys = caps->keys || libevdev_has_event_code(raw, EV_KEY, code);
+    return caps->wheel || caps->hiResWheel || caps->keys;
+}
+
+void SetBit(unsigned char* bits, int bit)
+{
+    bits[bit / 8] |= static_cast<unsigned char>(1u << (bit % 8));
+}
+
+void SetMask(int fd, unsigned type, const unsigned char* bits, size_t size)
+{
+    input_mask mask{type, static_cast<uint32_t>(size), reinterpret_cast<uintptr_t>(bits)};
+    ioctl(fd, EVIOCSMASK, &mask);
+}
+
+// Only the events Sonaro acts on are queued for it (EVIOCSMASK, Linux 4.4):
+// a moving mouse or typing wakes nothing, and no other keystroke is read at
+// all. The kernel drops reports left empty. Where the ioctl is refused,
+// everything comes and the reader ignores it.
+void NarrowEvents(int fd)
+{
+    unsigned char types[EV_CNT / 8] = {}; // type 0 stands for the event types
+    SetBit(types, EV_KEY);
+    SetBit(types, EV_REL);
+    SetMask(fd, EV_SYN, types, sizeof types);
+    unsigned char keys[KEY_CNT / 8] = {};
+    for (int code : kTrackedEvdevKeys)
+        SetBit(keys, code);
+    SetMask(fd, EV_KEY, keys, sizeof keys);
+    unsigned char relatives[REL_CNT / 8] = {};
+    SetBit(relatives, REL_WHEEL);
+    SetBit(relatives, REL_WHEEL_HI_RES);
+    SetMask(fd, EV_REL, relatives, sizeof relatives);
+}
+
+bool IsOpen(const EvdevInputs& inputs, const std::string& path)
+{
+    for (const auto& device : inputs.devices) {
+        if (device->path == path)
+            return true;
+    }
+    return false;
+}
+
+// Opens every event node not open yet. Read only, and never EVIOCGRAB: the
+// compositor must go on getting every event.
+ScanResult ScanFolder(EvdevSource& source)
+{
+    ScanResult result;
+    DIR* dir = opendir(source.folder.c_str());
+    if (!dir)
+        return result;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strncmp(entry->d_name, "event", 5) != 0)
+            continue;
+        const std::string path = source.folder + "/" + entry->d_name;
+        if (IsOpen(source.inputs, path))
+            continue;
+        UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (!fd) {
+            if (errno == EACCES || errno == EPERM)
+                ++result.refused;
+            continue;
+        }
+        auto device = std::make_unique<EvdevDevice>();
+        if (!Probe(fd.get(), &device->caps))
+            continue;
+        NarrowEvents(fd.get());
+        device->path = path;
+        device->fd = std::move(fd);
+        if (device->caps.wheel || device->caps.hiResWheel)
+            ++result.wheels;
+        source.inputs.devices.push_back(std::move(device));
+    }
+    closedir(dir);
+    PublishKeysOf(source.inputs);
+    return result;
+}
+
+void DrainWatch(int watchFd)
+{
+    alignas(inotify_event) char buffer[4096];
+    while (read(watchFd, buffer, sizeof buffer) > 0) {
+    }
+}
+
+void RunEvdevThread(EvdevSource* source)
+{
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.clear();
+        fds.push_back({source->wake.get(), POLLIN, 0});
+        fds.push_back({source->watch.get(), POLLIN, 0}); // a negative fd is skipped
+        for (const auto& device : source->inputs.devices)
+            fds.push_back({device->fd.get(), POLLIN, 0});
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[0].revents != 0)
+            return;
+        // Devices in the order polled; a gone one is dropped after the pass.
+        auto& devices = source->inputs.devices;
+        bool lost = false;
+        for (size_t i = 2; i < fds.size(); ++i) {
+            if (fds[i].revents == 0)
+                continue;
+            EvdevDevice& device = *devices[i - 2];
+            if (ReadDeviceEvents(source->inputs, device) == EvdevRead::Gone) {
+                device.fd.reset();
+                lost = true;
+            }
+        }
+        if (lost) {
+            for (size_t i = devices.size(); i-- > 0;) {
+                if (!devices[i]->fd)
+                    devices.erase(devices.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            PublishKeysOf(source->inputs);
+        }
+        // A new node, or a node's permissions set by udev after it appeared.
+        if (fds[1].revents != 0) {
+            DrainWatch(source->watch.get());
+            ScanFolder(*source);
+        }
+    }
+}
+
+} // namespace
+
+EvdevStart StartEvdevSource(const char* folder)
+{
+    if (g_source.thread.joinable())
+        return EvdevStart::Running;
+    DIR* dir = opendir(folder);
+    if (!dir)
+        return EvdevStart::NoDevices;
+    closedir(dir);
+    g_source.folder = folder;
+    g_source.inputs = EvdevInputs{};
+    g_source.inputs.onWheel = ApplyWheelDelta;
+    ClearEvdevKeys();
+    g_source.watch.reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (g_source.watch && inotify_add_watch(g_source.watch.get(), folder, IN_CREATE | IN_ATTRIB) < 0)
+        g_source.watch.reset();
+    const ScanResult scan = ScanFolder(g_source);
+    g_source.wake.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!g_source.wake || (scan.wheels == 0 && scan.refused > 0)) {
+        const bool refused = scan.refused > 0;
+        g_source.inputs.devices.clear();
+        g_source.watch.reset();
+        g_source.wake.reset();
+        return refused ? EvdevStart::NoAccess : EvdevStart::NoDevices;
+    }
+    SelectKeySource(KeySource::Evdev);
+    g_source.thread = std::thread(RunEvdevThread, &g_source);
+    return EvdevStart::Running;
+}
+
+void StopEvdevSource()
+{
+    g_source.Stop();
+}

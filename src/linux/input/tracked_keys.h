@@ -1,0 +1,12 @@
+// The few keys the triggers ask about, as bit positions shared by both
+// keyboard readers (the X server's keymap and the kernel's devices).
+#pragma once
+
+#include <cstdint>
+
+enum class TrackedKey : int { Shift, Control, Alt, Up, Down, Count };
+
+inline constexpr uint32_t TrackedBit(TrackedKey key) { return 1u << static_cast<int>(key); }
+
+// The tracked key a virtual-key code stands for; false for any other code.
+bool TrackedKeyOf(int virtualKey, TrackedKey* key);

@@ -1,0 +1,18 @@
+#include "linux/input/wheel_event.h"
+
+#include "core/input/wheel_trigger.h"
+#include "core/volume/volume_control.h"
+
+void ApplyWheelDelta(uint16_t delta)
+{
+    switch (DecideWheelStep(delta)) {
+    case WheelStep::Up:
+        StepVolume(true);
+        break;
+    case WheelStep::Down:
+        StepVolume(false);
+        break;
+    case WheelStep::None:
+        break;
+    }
+}

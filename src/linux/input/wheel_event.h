@@ -1,0 +1,11 @@
+// What both wheel sources do with one wheel event: the same rule as the
+// Windows hook, on the source's own thread.
+#pragma once
+
+#include <cstdint>
+
+// Wheel deltas in the Windows unit: one notch away from the user.
+inline constexpr int kWheelNotch = 120;
+
+// `delta` is the event's signed delta in 120ths, as a 16-bit word.
+void ApplyWheelDelta(uint16_t delta);

@@ -1,0 +1,148 @@
+#include "linux/input/x11_wheel_source.h"
+
+#include <X11/extensions/XInput2.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <thread>
+
+#include "linux/handles/unique_fd.h"
+#include "linux/input/wheel_event.h"
+#include "linux/input/x11_display.h"
+#include "linux/input/x11_keymap.h"
+
+namespace {
+
+// The core protocol's wheel buttons; 6 and 7 are the horizontal wheel.
+constexpr int kButtonWheelUp = 4;
+constexpr int kButtonWheelDown = 5;
+
+struct WheelSource {
+    UniqueDisplay display;
+    UniqueFd wake;
+    std::thread thread;
+
+    void Stop()
+    {
+        if (!thread.joinable())
+            return;
+        const uint64_t one = 1;
+        // An eventfd write of 1 cannot fail short of an overflow no one reaches.
+        (void)!write(wake.get(), &one, sizeof one);
+        thread.join();
+        X11FollowRawKeys(false);
+        display.reset();
+        wake.reset();
+    }
+    // Only reached when the program ends without stopping the source, and
+    // then mostly because the X server went away: Xlib's I/O error handler
+    // (Qt's too) calls exit(), possibly on this very thread, which could
+    // neither join itself nor talk to the dead connection. So let go: the
+    // thread ends when the wake descriptor closes under its poll, and the
+    // connection goes with the process.
+    ~WheelSource()
+    {
+        if (thread.joinable()) {
+            thread.detach();
+            (void)display.release();
+        }
+    }
+};
+WheelSource g_source;
+
+void HandleRawEvent(const XIRawEvent& raw, int type)
+{
+    if (type == XI_RawKeyPress) {
+        X11NoteKeyPress(raw.detail);
+        return;
+    }
+    if (type == XI_RawKeyRelease) {
+        X11NoteKeyRelease(raw.detail);
+        return;
+    }
+    // Wheels that scroll smoothly still send these emulated buttons (flagged
+    // XIPointerEmulated) beside their valuators: one notch each.
+    if (raw.detail == kButtonWheelUp)
+        ApplyWheelDelta(static_cast<uint16_t>(kWheelNotch));
+    else if (raw.detail == kButtonWheelDown)
+        ApplyWheelDelta(static_cast<uint16_t>(-kWheelNotch));
+}
+
+void DrainEvents(Display* display, int xiOpcode)
+{
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->type != GenericEvent || cookie->extension != xiOpcode || !XGetEventData(display, cookie))
+            continue;
+        if (cookie->evtype == XI_RawButtonPress || cookie->evtype == XI_RawKeyPress ||
+            cookie->evtype == XI_RawKeyRelease)
+            HandleRawEvent(*static_cast<const XIRawEvent*>(cookie->data), cookie->evtype);
+        XFreeEventData(display, cookie);
+    }
+}
+
+void RunWheelThread(Display* display, int xiOpcode, int wakeFd)
+{
+    for (;;) {
+        DrainEvents(display, xiOpcode);
+        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (fds[1].revents != 0)
+            return;
+    }
+}
+
+bool SelectRawEvents(Display* display, int* xiOpcode)
+{
+    int event = 0;
+    int error = 0;
+    if (!XQueryExtension(display, "XInputExtension", xiOpcode, &event, &error))
+        return false;
+    // 2.2 and not less: a client that asks for 2.0 misses raw events while
+    // another client holds a grab.
+    int major = 2;
+    int minor = 2;
+    if (XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2))
+        return false;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawButtonPress);
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XSync(display, False);
+    return true;
+}
+
+} // namespace
+
+X11WheelStart StartX11WheelSource()
+{
+    if (g_source.thread.joinable())
+        return X11WheelStart::Running;
+    UniqueDisplay display = OpenInputDisplay();
+    if (!display)
+        return X11WheelStart::NoDisplay;
+    int xiOpcode = 0;
+    if (!SelectRawEvents(display.get(), &xiOpcode))
+        return X11WheelStart::NoXInput22;
+    UniqueFd wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!wake)
+        return X11WheelStart::NoDisplay;
+    g_source.display = std::move(display);
+    g_source.wake = std::move(wake);
+    X11FollowRawKeys(true);
+    // From here on only the thread touches the connection, until the join.
+    g_source.thread = std::thread(RunWheelThread, g_source.display.get(), xiOpcode, g_source.wake.get());
+    return X11WheelStart::Running;
+}
+
+void StopX11WheelSource()
+{
+    g_source.Stop();
+}

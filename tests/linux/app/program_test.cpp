@@ -1,0 +1,224 @@
+// The program as a user starts it: one copy per session (on the bus and,
+// without one, by a lock), `--step` with and without a running copy, and the
+// crash report.
+#include "linux/app/bus_names.h"
+#include "linux/volume/sink_volume.h"
+
+#include "bench.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr char kTitle[] = "Orvane Sonaro";
+constexpr char kNoBus[] = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus";
+constexpr int kExitAlreadyRunning = 183;
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(bench::MissingBench(), "");
+        m_home = bench::MakeTempFolder();
+        ASSERT_FALSE(m_home.empty());
+        // A user who has started Sonaro before: no settings dialog on the way.
+        ASSERT_EQ(mkdir((m_home + "/config").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((m_home + "/config/Orvane").c_str(), 0700), 0);
+        ASSERT_TRUE(bench::WriteFile(m_home + "/config/Orvane/Sonaro.ini", "[General]\nFirstRunDone=1\n"));
+        ASSERT_TRUE(bench::Pactl("set-default-sink nullsink"));
+        ASSERT_TRUE(bench::Pactl("set-sink-volume nullsink 26214 26214")); // 40 %
+    }
+    void TearDown() override { bench::RemoveTree(m_home); }
+
+    std::vector<std::string> Environment(std::vector<std::string> extra = {})
+    {
+        extra.push_back("XDG_CONFIG_HOME=" + m_home + "/config");
+        extra.push_back("XDG_STATE_HOME=" + m_home + "/state");
+        return extra;
+    }
+
+    bool StartProgram(bench::Child* child, std::vector<std::string> extra = {})
+    {
+        return child->Start({SONARO_EXECUTABLE}, Environment(std::move(extra)));
+    }
+
+    int RunStep(const std::string& direction, std::vector<std::string> extra = {})
+    {
+        bench::Child step;
+        int code = -1;
+        if (!step.Start({SONARO_EXECUTABLE, "--step", direction}, Environment(std::move(extra))) || !step.Wait(&code))
+            return -1;
+        return code;
+    }
+
+    // A second start shows its message, keeps it until it is closed, then ends with 183.
+    void ExpectSecondCopyRefused(std::vector<std::string> extra = {})
+    {
+        bench::Child second;
+        ASSERT_TRUE(StartProgram(&second, extra));
+        std::vector<std::string> windows;
+        ASSERT_TRUE(bench::WaitUntil([&] { return !(windows = bench::WindowsTitled(kTitle, second.pid())).empty(); }));
+        EXPECT_EQ(windows.size(), 1u);
+        EXPECT_TRUE(second.Running()) << "the message waits for the user";
+        ASSERT_TRUE(bench::PressReturnIn(windows[0]));
+        int code = -1;
+        ASSERT_TRUE(second.Wait(&code));
+        EXPECT_EQ(code, kExitAlreadyRunning);
+    }
+
+    static void ExpectSinkWords(uint16_t word)
+    {
+        const std::vector<uint32_t> expected{WordToServerVolume(word), WordToServerVolume(word)};
+        std::vector<uint32_t> volumes;
+        EXPECT_TRUE(bench::WaitUntil([&] { return bench::SinkVolumes("nullsink", &volumes) && volumes == expected; }))
+            << "the sink holds " << (volumes.empty() ? 0 : volumes[0]);
+    }
+
+    static void EndProgram(bench::Child* child)
+    {
+        child->Signal(SIGTERM);
+        int code = -1;
+        ASSERT_TRUE(child->Wait(&code));
+        EXPECT_EQ(code, 0) << "SIGTERM ends the program as its exit command does";
+    }
+
+    std::string m_home;
+};
+
+TEST_F(ProgramTest, SecondCopyOnTheBusIsRefusedAndTheFirstGoesOn)
+{
+    bench::Child first;
+    ASSERT_TRUE(StartProgram(&first));
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::BusNameOwned(bus::kServiceName); }));
+    ExpectSecondCopyRefused();
+    EXPECT_TRUE(first.Running());
+    EXPECT_TRUE(bench::BusNameOwned(bus::kServiceName));
+    EndProgram(&first);
+    EXPECT_TRUE(bench::WaitUntil([] { return !bench::BusNameOwned(bus::kServiceName); }));
+}
+
+TEST_F(ProgramTest, WithoutABusALockKeepsOneCopy)
+{
+    bench::Child first;
+    ASSERT_TRUE(StartProgram(&first, {kNoBus}));
+    const std::string lock = std::string(getenv("XDG_RUNTIME_DIR")) + "/Orvane-Sonaro.lock";
+    ASSERT_TRUE(bench::WaitUntil([&] {
+        return bench::Shell("flock -n " + bench::Quote(lock) + " true") == 1; // held by the first copy
+    }));
+    ExpectSecondCopyRefused({kNoBus});
+    EXPECT_TRUE(first.Running());
+    EndProgram(&first);
+}
+
+TEST_F(ProgramTest, StepWithoutARunningCopyStepsItself)
+{
+    ASSERT_FALSE(bench::BusNameOwned(bus::kServiceName));
+    EXPECT_EQ(RunStep("up"), 0);
+    ExpectSinkWords(29490); // 40 + 5 = 45 %
+    EXPECT_EQ(RunStep("down"), 0);
+    ExpectSinkWords(26213); // 44.998... - 5, truncated to a word as ever
+
+    EXPECT_EQ(RunStep("sideways"), 2);
+    bench::Child bare;
+    int code = -1;
+    ASSERT_TRUE(bare.Start({SONARO_EXECUTABLE, "--step"}, Environment()));
+    ASSERT_TRUE(bare.Wait(&code));
+    EXPECT_EQ(code, 2);
+
+    // No sound server to reach: the failure is reported, not passed off as a step.
+    EXPECT_EQ(RunStep("up", {"PULSE_SERVER=unix:/nonexistent/pulse.sock"}), 1);
+}
+
+TEST_F(ProgramTest, StepIsHandedToTheRunningCopy)
+{
+    bench::Child running;
+    ASSERT_TRUE(StartProgram(&running));
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::BusNameOwned(bus::kServiceName); }));
+    // This command cannot reach the sound server itself: only the running copy can step.
+    EXPECT_EQ(RunStep("up", {"PULSE_SERVER=unix:/nonexistent/pulse.sock"}), 0);
+    ExpectSinkWords(29490);
+    EndProgram(&running);
+}
+
+TEST_F(ProgramTest, RunningCopyOutlivesASoundServerRestart)
+{
+    bench::Child running;
+    ASSERT_TRUE(StartProgram(&running));
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::BusNameOwned(bus::kServiceName); }));
+    ASSERT_EQ(RunStep("up"), 0);
+    ExpectSinkWords(29490);
+
+    ASSERT_TRUE(bench::StopSoundServer());
+    EXPECT_EQ(RunStep("up"), 1) << "the running copy cannot step and says so";
+    ASSERT_TRUE(bench::StartSoundServer()); // a fresh server starts at 100 %
+    // Back within its reconnection wait; until then a step is refused.
+    EXPECT_TRUE(bench::WaitUntil([&] { return RunStep("down") == 0; }));
+    ExpectSinkWords(62258); // 100 - 5 = 95 %
+    EXPECT_TRUE(running.Running());
+    EndProgram(&running);
+}
+
+TEST_F(ProgramTest, ArrowKeysFollowTheirOptionAsItChanges)
+{
+    bench::Child running;
+    ASSERT_TRUE(StartProgram(&running));
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::BusNameOwned(bus::kServiceName); }));
+    ASSERT_EQ(RunStep("up"), 0); // handed over once the copy has its sink: 45 %
+    ExpectSinkWords(29490);
+
+    // Off by default: this press must not step, now or once the trigger is on.
+    ASSERT_EQ(bench::Shell("xdotool key --clearmodifiers Up"), 0);
+    // Switched on by another program, through an atomic replacement of the file.
+    const std::string file = m_home + "/config/Orvane/Sonaro.ini";
+    ASSERT_TRUE(bench::WriteFile(file + ".new", "[General]\nFirstRunDone=1\nTriggerArrowKeys=1\n"));
+    ASSERT_EQ(rename((file + ".new").c_str(), file.c_str()), 0);
+    // Pressed until it is taken: the tick starts when the program sees the file.
+    uint32_t seen = 0;
+    ASSERT_TRUE(bench::WaitUntil([&] {
+        std::vector<uint32_t> volumes;
+        bench::Shell("xdotool key --clearmodifiers Down");
+        return bench::SinkVolumes("nullsink", &volumes) && (seen = volumes[0]) != WordToServerVolume(29490);
+    }));
+    // One step down from 45 %; had the Up pressed while the trigger was off
+    // stepped too, the sink would hold 50 % or, in the same tick, 44.999 %.
+    EXPECT_EQ(seen, WordToServerVolume(26213));
+    EndProgram(&running);
+}
+
+TEST_F(ProgramTest, CrashWritesAReportTellsTheUserAndEndsWithZero)
+{
+    bench::Child running;
+    ASSERT_TRUE(StartProgram(&running));
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::BusNameOwned(bus::kServiceName); }));
+    running.Signal(SIGSEGV);
+
+    // The same process, now showing the crash message.
+    std::vector<std::string> windows;
+    ASSERT_TRUE(bench::WaitUntil([&] { return !(windows = bench::WindowsTitled(kTitle, running.pid())).empty(); }));
+    EXPECT_FALSE(bench::BusNameOwned(bus::kServiceName)) << "a new copy may start while the message is open";
+
+    const std::string folder = m_home + "/state/Orvane/Sonaro";
+    std::vector<std::string> reports;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (std::string(entry->d_name).rfind("crash-", 0) == 0)
+                reports.emplace_back(entry->d_name);
+        closedir(dir);
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = bench::ReadFile(folder + "/" + reports[0]);
+    EXPECT_NE(report.find("Signal:           11 SIGSEGV"), std::string::npos) << report;
+    EXPECT_NE(report.find("Backtrace:\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("sonaro("), std::string::npos) << "frames name the program: " << report;
+
+    ASSERT_TRUE(bench::PressReturnIn(windows[0]));
+    int code = -1;
+    ASSERT_TRUE(running.Wait(&code));
+    EXPECT_EQ(code, 0);
+}
+
+} // namespace

@@ -1,0 +1,529 @@
+#!/usr/bin/python3
+"""End-to-end tests of Sonaro's desktop surfaces on Linux.
+
+The real program runs on the private X screen, session bus and PulseAudio of
+tools/linuxbench.sh (started here when the environment has none), beside
+small test servers for notifications and the tray watcher
+(desktop_services.py). xdotool sends real key and wheel events; the tray menu
+is read over com.canonical.dbusmenu as a panel would read it.
+"""
+
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+SERVICES = os.path.join(HERE, "desktop_services.py")
+SONARO = os.environ.get("SONARO_EXECUTABLE", os.path.join(ROOT, "build", "linux", "bin", "sonaro"))
+
+if "PULSE_SERVER" not in os.environ or "DISPLAY" not in os.environ:
+    # Never the user's own session: run inside a private one.
+    bench = os.path.join(ROOT, "tools", "linuxbench.sh")
+    os.execv(bench, [bench, os.path.join(ROOT, "build", "linux"), sys.executable] + sys.argv)
+
+# A session bus of this test's own, without service activation: nothing the
+# bench's bus may have started (a notification server) stands in the way of
+# the test servers, and nothing is started behind the test's back.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def start_private_bus():
+    folder = tempfile.mkdtemp(prefix="sonaro-e2e-bus-")
+    config = os.path.join(folder, "bus.conf")
+    with open(config, "w", encoding="utf-8") as f:
+        f.write(BUS_CONFIG % os.path.join(folder, "socket"))
+    out = subprocess.run(["dbus-daemon", "--config-file=" + config, "--fork", "--print-address=1", "--print-pid=1"],
+                         check=True, capture_output=True, text=True).stdout.split("\n")
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = out[0].strip()
+    return int(out[1]), folder
+
+
+def stop_private_bus(pid, folder):
+    os.kill(pid, signal.SIGTERM)
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+import dbus  # noqa: E402  (after the re-exec: python3-dbus is Debian's)
+
+DEADLINE_S = 15
+WATCHER = "org.kde.StatusNotifierWatcher"
+ITEM_IFACE = "org.kde.StatusNotifierItem"
+MENU_IFACE = "com.canonical.dbusmenu"
+LEFT_40 = 26214          # 40 % as a channel word
+EXIT_ALREADY_RUNNING = 183
+SONARO_BUS_NAME = "org.orvane.Sonaro"   # the running copy's name on the session bus
+
+
+def wait_until(check, what, timeout=DEADLINE_S):
+    end = time.monotonic() + timeout
+    while True:
+        result = check()
+        if result:
+            return result
+        if time.monotonic() > end:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.02)
+
+
+def run(*args, check=True):
+    return subprocess.run(args, check=check, capture_output=True, text=True).stdout
+
+
+def set_volume(left, right=None):
+    run("pactl", "set-sink-volume", "@DEFAULT_SINK@", str(left), str(left if right is None else right))
+
+
+def sink_words():
+    out = run("pactl", "get-sink-volume", "@DEFAULT_SINK@")
+    words = [int(w) for w in re.findall(r"front-(?:left|right): (\d+)", out)]
+    return words[0], words[1]
+
+
+def read_log(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def windows(name, visible=True):
+    args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", name]
+    return run(*args, check=False).split()
+
+
+def geometry(window):
+    out = run("xwininfo", "-id", window)
+    value = {k: int(re.search(r"%s:\s+(-?\d+)" % k, out).group(1))
+             for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")}
+    return value["Absolute upper-left X"], value["Absolute upper-left Y"], value["Width"], value["Height"]
+
+
+def screen_size():
+    out = run("xdpyinfo")
+    w, h = re.search(r"dimensions:\s+(\d+)x(\d+)", out).groups()
+    return int(w), int(h)
+
+
+def press(window, *keys):
+    """Real key events (XTEST) to the window, once it has the focus; there is
+    no window manager on the private screen to give it."""
+    run("xdotool", "windowfocus", window)
+    wait_until(lambda: run("xdotool", "getwindowfocus", check=False).strip() == window, "the focus")
+    run("xdotool", "key", *keys)
+
+
+def parse_exec(value):
+    """The argument vector of an Exec= value: the string escapes first, then
+    the Desktop Entry quoting, then %% as a literal percent sign."""
+    unescaped, i = "", 0
+    while i < len(value):
+        c = value[i]
+        if c == "\\" and i + 1 < len(value):
+            unescaped += {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}.get(value[i + 1], "\\" + value[i + 1])
+            i += 2
+        else:
+            unescaped += c
+            i += 1
+    args, cur, quoted, has = [], "", False, False
+    i = 0
+    while i < len(unescaped):
+        c = unescaped[i]
+        if quoted:
+            if c == "\\" and i + 1 < len(unescaped) and unescaped[i + 1] in '"`$\\':
+                cur += unescaped[i + 1]
+                i += 1
+            elif c == '"':
+                quoted = False
+            else:
+                cur += c
+        elif c == '"':
+            quoted, has = True, True
+        elif c == " ":
+            if has or cur:
+                args.append(cur)
+            cur, has = "", False
+        else:
+            cur += c
+        i += 1
+    if has or cur:
+        args.append(cur)
+    return [a.replace("%%", "%") for a in args]
+
+
+class Services:
+    """The notification server and the tray watcher, each in a process of its own."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.notify_log = os.path.join(folder, "notify.log")
+        self.watch_log = os.path.join(folder, "watch.log")
+        self.procs = {}
+        self.start("notifications", self.notify_log)
+        self.start("watcher", self.watch_log)
+
+    def start(self, role, log):
+        name = "org.freedesktop.Notifications" if role == "notifications" else WATCHER
+        self.procs[role] = subprocess.Popen(["/usr/bin/python3", SERVICES, role, log])
+        bus = dbus.SessionBus()
+        wait_until(lambda: bus.name_has_owner(name), role + " on the bus")
+
+    def stop(self, role):
+        proc = self.procs.pop(role)
+        proc.terminate()
+        proc.wait()
+
+    def close(self):
+        for role in list(self.procs):
+            self.stop(role)
+
+
+class Sonaro:
+    """One run of the program with a configuration folder of its own."""
+
+    def __init__(self, config_home, executable=SONARO, options=None, first_run=False, locale="C.UTF-8"):
+        self.config_home = config_home
+        self.ini = os.path.join(config_home, "Orvane", "Sonaro.ini")
+        if options is not None or not first_run:
+            os.makedirs(os.path.dirname(self.ini), exist_ok=True)
+            lines = ["[General]"]
+            if not first_run:
+                lines.append("FirstRunDone=1")
+            lines += ["%s=%s" % kv for kv in (options or {}).items()]
+            with open(self.ini, "w", encoding="utf-8") as f:
+                f.write("\n".join(lines) + "\n")
+        env = dict(os.environ, XDG_CONFIG_HOME=config_home,
+                   XDG_STATE_HOME=os.path.join(config_home, "state"), LANG=locale, LC_ALL=locale)
+        # Its messages go to a file: a pipe nobody reads could fill and stop it.
+        self.log = os.path.join(config_home, "sonaro.log")
+        os.makedirs(config_home, exist_ok=True)
+        with open(self.log, "wb") as out:
+            command = list(executable) if isinstance(executable, (list, tuple)) else [executable]
+            self.proc = subprocess.Popen(command, env=env, stdout=out, stderr=subprocess.STDOUT)
+
+    def options(self):
+        values = {}
+        with open(self.ini, encoding="utf-8") as f:
+            for line in f:
+                if "=" in line:
+                    k, v = line.strip().split("=", 1)
+                    values[k] = v
+        return values
+
+    def end(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+        try:
+            self.proc.wait(DEADLINE_S)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class DesktopTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="sonaro-e2e-")
+        self.services = Services(self.folder)
+        self.bus = dbus.SessionBus()
+        self.runs = []
+        set_volume(LEFT_40)
+
+    def tearDown(self):
+        for r in self.runs:
+            r.end()
+        failed = any(error for _, error in self._outcome.result.errors + self._outcome.result.failures
+                     if _ is self) if hasattr(self._outcome, "result") else False
+        if failed:
+            # What the screen and the program looked like, for the report.
+            print(run("xwininfo", "-root", "-tree", check=False), file=sys.stderr)
+            for r in self.runs:
+                with open(r.log, encoding="utf-8", errors="replace") as f:
+                    print("--- %s\n%s" % (r.log, f.read()), file=sys.stderr)
+        self.services.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start(self, **kwargs):
+        r = Sonaro(os.path.join(self.folder, "config%d" % len(self.runs)), **kwargs)
+        self.runs.append(r)
+        return r
+
+    def registered_item(self, log=None):
+        entries = wait_until(lambda: read_log(log or self.services.watch_log), "a registered tray item")
+        return entries[-1]["item"]
+
+    def item_property(self, item, name):
+        obj = self.bus.get_object(item, "/StatusNotifierItem")
+        return obj.Get(ITEM_IFACE, name, dbus_interface="org.freedesktop.DBus.Properties")
+
+    def menu_labels(self, item):
+        obj = self.bus.get_object(item, str(self.item_property(item, "Menu")))
+        obj.AboutToShow(0, dbus_interface=MENU_IFACE)
+        _, layout = obj.GetLayout(0, -1, dbus.Array([], signature="s"), dbus_interface=MENU_IFACE)
+        items = []
+        for child in layout[2]:
+            props = child[1]
+            kind = str(props.get("type", "standard"))
+            items.append(("-" if kind == "separator" else str(props.get("label", "")),
+                          bool(props.get("enabled", True))))
+        return items
+
+    def notifications(self):
+        return read_log(self.services.notify_log)
+
+    def wait_ready(self, run):
+        # Ready once its tray item is there: the monitor has its first level.
+        item = self.registered_item()
+        self.assertIsNone(run.proc.poll())
+        return item
+
+    # --- tray -------------------------------------------------------------
+
+    def test_tray_item_and_menu_with_the_level_of_the_moment(self):
+        run = self.start()
+        item = self.wait_ready(run)
+        self.assertEqual(self.item_property(item, "Title"), "Sonaro")
+        self.assertEqual(self.item_property(item, "ToolTip")[2], "Sonaro")
+        expected = [("Settings...", True), ("-", True), ("Current Volume:    40%", False),
+                    ("|" * 12 + "-" * 16, False), ("-", True), ("Info about Sonaro", True),
+                    ("Orvane Software on the Web", True), ("-", True), ("Exit Sonaro", True)]
+        self.assertEqual(self.menu_labels(item), expected)
+        set_volume("100%")
+        wait_until(lambda: self.menu_labels(item)[2][0] == "Current Volume:   100%", "the menu at 100 %")
+        self.assertEqual(self.menu_labels(item)[3][0], "|" * 28)
+
+    def test_german_menu(self):
+        run = self.start(options={"Language": 1031})
+        item = self.wait_ready(run)
+        labels = [label for label, _ in self.menu_labels(item)]
+        self.assertEqual(labels[0], "Einstellungen...")
+        self.assertEqual(labels[2], "Aktuelle Lautst\u00e4rke:    40%")
+        self.assertEqual(labels[-1], "Sonaro beenden")
+
+    def test_german_locale_without_a_stored_language(self):
+        run = self.start(locale="de_DE.UTF-8")
+        item = self.wait_ready(run)
+        self.assertEqual(self.menu_labels(item)[0][0], "Einstellungen...")
+
+    def test_exit_item_ends_with_0_and_the_item_is_gone(self):
+        run = self.start()
+        item = self.wait_ready(run)
+        menu = self.bus.get_object(item, str(self.item_property(item, "Menu")))
+        menu.AboutToShow(0, dbus_interface=MENU_IFACE)
+        _, layout = menu.GetLayout(0, -1, dbus.Array([], signature="s"), dbus_interface=MENU_IFACE)
+        exit_id = [c[0] for c in layout[2] if str(c[1].get("label", "")) == "Exit Sonaro"][0]
+        menu.Event(exit_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0), dbus_interface=MENU_IFACE)
+        self.assertEqual(run.proc.wait(DEADLINE_S), 0)
+        wait_until(lambda: not self.bus.name_has_owner(item), "the tray item to leave the bus")
+
+    def test_tray_host_restart_brings_the_icon_back(self):
+        run = self.start()
+        first = self.wait_ready(run)
+        self.services.stop("watcher")
+        restarted_log = os.path.join(self.folder, "watch2.log")
+        self.services.start("watcher", restarted_log)
+        again = self.registered_item(restarted_log)
+        self.assertEqual(self.item_property(again, "Title"), "Sonaro")
+        pid = self.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus").GetConnectionUnixProcessID(
+            again, dbus_interface="org.freedesktop.DBus")
+        self.assertEqual(pid, run.proc.pid)
+        self.assertIsNone(run.proc.poll())
+        del first
+
+    def test_a_tray_host_that_comes_after_sonaro_gets_the_icon(self):
+        self.services.stop("watcher")
+        run = self.start()
+        # Sonaro is up (it owns its name on the bus) and waits for a panel.
+        wait_until(lambda: self.bus.name_has_owner(SONARO_BUS_NAME), "Sonaro on the bus")
+        late_log = os.path.join(self.folder, "late-watch.log")
+        self.services.start("watcher", late_log)
+        item = self.registered_item(late_log)
+        self.assertEqual(self.item_property(item, "Title"), "Sonaro")
+        self.assertIsNone(run.proc.poll())
+
+    def test_second_copy_ends_with_183_and_the_first_keeps_its_icon(self):
+        first = self.start()
+        item = self.wait_ready(first)
+        second = self.start()
+        box = wait_until(lambda: windows("^Orvane Sonaro$"), "the second-copy message")[0]
+        press(box, "Return")
+        self.assertEqual(second.proc.wait(DEADLINE_S), EXIT_ALREADY_RUNNING)
+        self.assertIsNone(first.proc.poll())
+        self.assertEqual(len(read_log(self.services.watch_log)), 1)
+        self.assertEqual(self.item_property(item, "Title"), "Sonaro")
+
+    # --- announcements ------------------------------------------------------
+
+    def expect_popup_then_hidden(self, show_ms, changed_after):
+        """The popup appears at its place and goes away show_ms after the
+        change, which came after the moment changed_after."""
+        popup = wait_until(lambda: windows("^Sonaro Volume$"), "the popup")[0]
+        width, height = screen_size()
+        x, y, w, h = geometry(popup)
+        self.assertEqual((x + w, y + h), (width - 10, height - 40))
+        wait_until(lambda: not windows("^Sonaro Volume$"), "the popup to hide")
+        self.assertGreaterEqual(time.monotonic() - changed_after, show_ms / 1000.0)
+
+    def test_wheel_notch_steps_the_sink_and_is_announced(self):
+        run = self.start(options={"ShowTrailerMS": 600})
+        self.wait_ready(run)
+        run_x = subprocess.run
+        before = time.monotonic()
+        run_x(["xdotool", "keydown", "ctrl+alt"], check=True)
+        try:
+            run_x(["xdotool", "click", "4"], check=True)
+        finally:
+            run_x(["xdotool", "keyup", "ctrl+alt"], check=True)
+        left, right = wait_until(lambda: sink_words() if sink_words()[0] != LEFT_40 else None, "a step")
+        self.assertEqual(left, right)
+        self.assertAlmostEqual(left / 65535 * 100, 45, delta=0.01)
+        self.expect_popup_then_hidden(600, before)
+        notes = wait_until(self.notifications, "a notification")
+        self.assertEqual(len(notes), 1)
+        level = round(left / 65535 * 100)
+        self.assertEqual(notes[0]["summary"], "Sonaro")
+        self.assertEqual(notes[0]["app_name"], "Sonaro")
+        self.assertEqual(notes[0]["body"].split("\n")[0], "Volume: %3d%%" % level)
+        self.assertEqual(len(notes[0]["body"].split("\n")[1]), 50)
+        self.assertEqual(notes[0]["hints"]["value"], level)
+
+    def test_outside_changes_replace_one_notification_and_right_only_is_silent(self):
+        run = self.start(options={"ShowTrailerMS": 300})
+        self.wait_ready(run)
+        before = time.monotonic()
+        set_volume("30%")
+        first = wait_until(lambda: self.notifications(), "the first notification")[0]
+        self.assertEqual(first["body"], "Volume:  30%\n" + "|" * 15 + "-" * 35)
+        self.assertEqual(first["hints"]["value"], 30)
+        self.expect_popup_then_hidden(300, before)
+        # The right channel alone: not a change of the level.
+        left, _ = sink_words()
+        set_volume(left, 60000)
+        set_volume("70%")
+        notes = wait_until(lambda: self.notifications() if len(self.notifications()) >= 2 else None,
+                           "the second notification")
+        self.assertEqual(len(notes), 2, "the right-channel change was announced")
+        self.assertEqual(notes[1]["body"].split("\n")[0], "Volume:  70%")
+        self.assertEqual(notes[1]["replaces_id"], first["id"])
+
+    def test_popup_off_still_notifies(self):
+        run = self.start(options={"ShowTrailerWnd": 0})
+        self.wait_ready(run)
+        set_volume("55%")
+        wait_until(self.notifications, "a notification")
+        self.assertEqual(windows("^Sonaro Volume$"), [])
+
+    def test_without_a_notification_server_the_popup_still_shows(self):
+        run = self.start(options={"ShowTrailerMS": 300})
+        self.wait_ready(run)
+        self.services.stop("notifications")
+        before = time.monotonic()
+        set_volume("20%")
+        self.expect_popup_then_hidden(300, before)
+        self.assertIsNone(run.proc.poll())
+
+    # --- first run, settings, language --------------------------------------
+
+    def test_language_dialog_stores_the_choice_and_the_next_texts_follow(self):
+        run = self.start(first_run=True)
+        item = self.registered_item()
+        dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
+        x, y, _, h = geometry(dialog)
+        # The "Language Settings" link, bottom left.
+        run_cmd = subprocess.run
+        run_cmd(["xdotool", "mousemove", str(x + 20), str(y + h - 20), "click", "1"], check=True)
+        language = wait_until(lambda: windows("^Language Settings$"), "the language dialog")[0]
+        press(language, "Down", "Return")
+        wait_until(lambda: run.options().get("Language") == "1031", "Language=1031 in the option file")
+        # The open settings dialog keeps its language; the next texts change.
+        self.assertTrue(windows("^Sonaro Settings$"))
+        self.assertEqual(self.menu_labels(item)[0][0], "Einstellungen...")
+
+
+    def test_first_run_settings_before_splash_and_ok_stores_seven_options(self):
+        run = self.start(first_run=True)
+        dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
+        self.assertEqual(windows("^Sonaro$"), [], "the splash came before the settings dialog")
+        press(dialog, "Return")
+        wait_until(lambda: windows("^Sonaro$"), "the splash after the settings dialog")
+        stored = run.options()
+        self.assertEqual({k: stored.get(k) for k in (
+            "TriggerMouseWheel", "TriggerArrowKeys", "TriggerPageUpDownKeys", "HotkeyControl",
+            "HotkeyAlt", "HotkeyShift", "ShowTrailerWnd")},
+            {"TriggerMouseWheel": "1", "TriggerArrowKeys": "0", "TriggerPageUpDownKeys": "0",
+             "HotkeyControl": "1", "HotkeyAlt": "1", "HotkeyShift": "0", "ShowTrailerWnd": "1"})
+        wait_until(lambda: not windows("^Sonaro$"), "the splash to go")
+
+    def test_end_request_during_the_first_run_dialog_ends_sonaro(self):
+        run = self.start(first_run=True)
+        wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")
+        run.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(run.proc.wait(DEADLINE_S), 0)
+
+    def test_cancel_stores_nothing_and_german_dialog_for_1031(self):
+        run = self.start(first_run=True, options={"Language": 1031, "TriggerArrowKeys": 1})
+        dialog = wait_until(lambda: windows("^Sonaro Einstellungen$"), "the German settings dialog")[0]
+        press(dialog, "Escape")
+        wait_until(lambda: windows("^Sonaro$"), "the splash")
+        stored = run.options()
+        self.assertNotIn("HotkeyControl", stored)
+        self.assertEqual(stored["TriggerArrowKeys"], "1")
+
+    def test_autostart_entry_for_a_path_with_blanks_and_quotes(self):
+        odd = os.path.join(self.folder, "Sonaro's \"odd\" $HOME folder 100%", "bin dir")
+        os.makedirs(odd)
+        binary = os.path.join(odd, "sonaro")
+        shutil.copy2(SONARO, binary)
+        config = os.path.join(self.folder, "autostart-config")
+        entry = os.path.join(config, "autostart", "sonaro.desktop")
+
+        def settings_ok_with_autostart_toggled(command):
+            run = Sonaro(config, executable=command, first_run=True)
+            self.runs.append(run)
+            dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
+            # From OK: Cancel, the wheel and arrow boxes, Ctrl, Alt, Shift,
+            # the notification box, then the logon box.
+            press(dialog, *(["Tab"] * 8 + ["space", "Return"]))
+            wait_until(lambda: not windows("^Sonaro Settings$"), "the dialog to close")
+            run.end()
+            os.remove(run.ini)   # a first run again next time
+
+        settings_ok_with_autostart_toggled(binary)
+        with open(entry, encoding="utf-8") as f:
+            keys = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        self.assertEqual(keys["Type"], "Application")
+        self.assertEqual(keys["Name"], "Sonaro")
+        self.assertEqual(keys["Icon"], "sonaro")
+        self.assertEqual(parse_exec(keys["Exec"]), [os.path.realpath(binary), "--autorun"])
+        self.assertEqual([n for n in os.listdir(os.path.dirname(entry))], ["sonaro.desktop"])
+
+        # The entry's own command line starts Sonaro; its box opens ticked,
+        # and unticking it removes the entry.
+        settings_ok_with_autostart_toggled(parse_exec(keys["Exec"]))
+        self.assertFalse(os.path.exists(entry))
+
+
+if __name__ == "__main__":
+    bus_pid, bus_folder = start_private_bus()
+    try:
+        outcome = unittest.main(verbosity=2, exit=False).result
+    finally:
+        stop_private_bus(bus_pid, bus_folder)
+    sys.exit(0 if outcome.wasSuccessful() else 1)

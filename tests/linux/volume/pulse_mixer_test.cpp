@@ -1,0 +1,203 @@
+// The mixer against the bench's real PulseAudio server: steps, the default
+// sink followed, a mono sink, and the server going away and coming back.
+#include "core/volume/volume_control.h"
+#include "core/volume/volume_mixer.h"
+#include "linux/volume/pulse_mixer.h"
+#include "linux/volume/sink_volume.h"
+
+#include "bench.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+constexpr char kMainSink[] = "nullsink";
+
+uint32_t Pair(uint16_t left, uint16_t right)
+{
+    return left | static_cast<uint32_t>(right) << 16;
+}
+
+// What the engine reads now, or ~0u when the read fails.
+uint32_t EngineReads()
+{
+    uint32_t pair = 0;
+    return ReadDevicePair(VolumeDevice::Mapper, &pair) == kMixerNoError ? pair : ~0u;
+}
+
+bool EngineReadsPair(uint32_t wanted)
+{
+    return bench::WaitUntil([&] { return EngineReads() == wanted; });
+}
+
+bool SetSinkWords(const std::string& sink, uint16_t left, uint16_t right)
+{
+    return bench::Pactl("set-sink-volume " + sink + " " + std::to_string(WordToServerVolume(left)) + " " +
+                        std::to_string(WordToServerVolume(right)));
+}
+
+std::vector<uint32_t> ServerHolds(const std::string& sink)
+{
+    std::vector<uint32_t> volumes;
+    bench::SinkVolumes(sink, &volumes);
+    return volumes;
+}
+
+std::atomic<int> g_changes{0};
+
+class PulseMixerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // An empty option folder: "ChangeStep" reads as its default, 5.
+        s_config = bench::MakeTempFolder();
+        setenv("XDG_CONFIG_HOME", s_config.c_str(), 1);
+        SetPulseChangeHandler([](void*) { ++g_changes; }, nullptr);
+        ASSERT_TRUE(StartPulseMixer());
+    }
+    static void TearDownTestSuite()
+    {
+        StopPulseMixer();
+        SetPulseChangeHandler(nullptr, nullptr);
+        bench::RemoveTree(s_config);
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(bench::MissingBench(), "");
+        ASSERT_TRUE(bench::Pactl(std::string("set-default-sink ") + kMainSink));
+        ASSERT_TRUE(WaitForPulseSink(bench::kDeadlineMs));
+    }
+
+    static std::string s_config;
+};
+
+std::string PulseMixerTest::s_config;
+
+TEST_F(PulseMixerTest, ReadsTheServersVolumeFromItsEvents)
+{
+    const int before = g_changes.load();
+    ASSERT_TRUE(SetSinkWords(kMainSink, 26214, 32768));
+    EXPECT_TRUE(EngineReadsPair(Pair(26214, 32768)));
+    EXPECT_GT(g_changes.load(), before);
+    EXPECT_FLOAT_EQ(GetVolumePercent(), 40.0f);
+}
+
+TEST_F(PulseMixerTest, StepSetsBothChannelsAndTheReadingFollowsAtOnce)
+{
+    ASSERT_TRUE(SetSinkWords(kMainSink, 26214, 32768));
+    ASSERT_TRUE(EngineReadsPair(Pair(26214, 32768)));
+
+    StepVolume(true); // 40 + 5 = 45 % -> word 29490 on both channels
+    EXPECT_EQ(EngineReads(), Pair(29490, 29490));
+    ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
+    const std::vector<uint32_t> expected{WordToServerVolume(29490), WordToServerVolume(29490)};
+    EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds(kMainSink) == expected; }));
+
+    StepVolume(false);
+    const uint32_t afterDown = EngineReads();
+    EXPECT_EQ(afterDown & 0xFFFFu, afterDown >> 16);
+    EXPECT_LT(afterDown & 0xFFFFu, 29490u);
+}
+
+TEST_F(PulseMixerTest, ReadingReflectsTheLastWrite)
+{
+    for (uint32_t pair : {Pair(12345, 54321), Pair(0, 65535), Pair(65535, 0)}) {
+        ASSERT_EQ(WriteFirstDevicePair(pair), kMixerNoError);
+        EXPECT_EQ(EngineReads(), pair);
+    }
+    ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
+    const std::vector<uint32_t> expected{WordToServerVolume(65535), WordToServerVolume(0)};
+    EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds(kMainSink) == expected; }));
+    // The server's own answer, arriving after the writes, agrees.
+    EXPECT_TRUE(EngineReadsPair(Pair(65535, 0)));
+}
+
+TEST_F(PulseMixerTest, FollowsTheDefaultSinkSwitchedByPactl)
+{
+    const int other = bench::LoadNullSink("other");
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(SetSinkWords(kMainSink, 26214, 26214));
+    ASSERT_TRUE(SetSinkWords("other", 13107, 13107)); // 20 %
+    ASSERT_TRUE(bench::Pactl("set-default-sink other"));
+    EXPECT_TRUE(EngineReadsPair(Pair(13107, 13107)));
+
+    StepVolume(true); // 20 + 5 = 25 % -> 16383
+    ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
+    const std::vector<uint32_t> stepped{WordToServerVolume(16383), WordToServerVolume(16383)};
+    EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds("other") == stepped; }));
+    const std::vector<uint32_t> untouched{26214, 26214};
+    EXPECT_EQ(ServerHolds(kMainSink), untouched);
+
+    // Removing the default sink makes the server pick another; the engine follows.
+    ASSERT_TRUE(bench::UnloadModule(other));
+    EXPECT_TRUE(EngineReadsPair(Pair(26214, 26214)));
+}
+
+TEST_F(PulseMixerTest, MonoSinkGivesBothWordsItsChannel)
+{
+    const int mono = bench::LoadNullSink("mono", "channels=1 channel_map=mono");
+    ASSERT_GE(mono, 0);
+    // Levels apart from the stereo sink's, so the reading shows which sink the engine follows.
+    ASSERT_TRUE(SetSinkWords(kMainSink, 26214, 26214));
+    ASSERT_TRUE(bench::Pactl("set-sink-volume mono " + std::to_string(WordToServerVolume(13107))));
+    ASSERT_TRUE(bench::Pactl("set-default-sink mono"));
+    EXPECT_TRUE(EngineReadsPair(Pair(13107, 13107)));
+
+    StepVolume(false); // 20 - 5 = 15 % -> 9830
+    ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
+    const std::vector<uint32_t> expected{WordToServerVolume(9830)};
+    EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds("mono") == expected; }));
+    EXPECT_EQ(EngineReads(), Pair(9830, 9830));
+    ASSERT_TRUE(bench::UnloadModule(mono));
+}
+
+TEST_F(PulseMixerTest, ServerRestartFailsReadsThenStepsAgainWithoutBusyLooping)
+{
+    ASSERT_TRUE(SetSinkWords(kMainSink, 26214, 26214));
+    ASSERT_TRUE(EngineReadsPair(Pair(26214, 26214)));
+
+    const int changesBefore = g_changes.load();
+    ASSERT_TRUE(bench::StopSoundServer());
+    EXPECT_TRUE(bench::WaitUntil([] { return EngineReads() == ~0u; }));
+    EXPECT_EQ(WriteFirstDevicePair(Pair(1, 1)), kMixerError);
+    EXPECT_EQ(GetVolumePercent(), 0.0f);
+    StepVolume(true); // changes nothing and does not crash
+
+    // Attempts back off: four more of them take at least the first three waits.
+    const unsigned attempts = PulseConnectAttempts();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(bench::WaitUntil([&] { return PulseConnectAttempts() >= attempts + 4; }));
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 100 + 200 + 400);
+    EXPECT_EQ(g_changes.load(), changesBefore) << "a server gone is no change of level to announce";
+
+    ASSERT_TRUE(bench::StartSoundServer());
+    ASSERT_TRUE(WaitForPulseSink(bench::kDeadlineMs));
+    // A fresh server starts at 100 %; the sink is found again by name.
+    ASSERT_TRUE(SetSinkWords(kMainSink, 26214, 26214));
+    ASSERT_TRUE(EngineReadsPair(Pair(26214, 26214)));
+    StepVolume(true);
+    ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
+    const std::vector<uint32_t> expected{WordToServerVolume(29490), WordToServerVolume(29490)};
+    EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds(kMainSink) == expected; }));
+}
+
+TEST_F(PulseMixerTest, StartedBeforeTheServerItConnectsWhenTheServerComes)
+{
+    // As at login, when the sound server may come after the program.
+    StopPulseMixer();
+    ASSERT_TRUE(bench::StopSoundServer());
+    ASSERT_TRUE(StartPulseMixer());
+    EXPECT_FALSE(WaitForPulseSink(0));
+    EXPECT_EQ(EngineReads(), ~0u);
+    ASSERT_TRUE(bench::StartSoundServer());
+    ASSERT_TRUE(WaitForPulseSink(bench::kDeadlineMs));
+    ASSERT_TRUE(SetSinkWords(kMainSink, 13107, 13107));
+    EXPECT_TRUE(EngineReadsPair(Pair(13107, 13107)));
+}
+
+} // namespace
