@@ -47,7 +47,7 @@ echo "screens: $(ls "$out" | wc -l) pictures in $out"
 
 # The README's pictures (docs/screenshots): each surface cut from its shot.
 mkdir -p "$out/docs"
-crop() { convert "$out/$1.png" -crop "$2" +repage "$out/docs/$3.png"; }
+crop() { convert "$out/$1.png" -crop "$2" +repage -strip -define png:exclude-chunks=date,time "$out/docs/$3.png"; }
 crop settings-en 420x400+430+195 settings-en
 crop settings-de 420x400+430+195 settings-de
 crop trailer-middle-en 440x130+840+670 trailer
