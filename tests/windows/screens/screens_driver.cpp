@@ -183,8 +183,8 @@ void WaitForQuiet(const Sonaro& sonaro)
     WaitFor([&] { return !IsWindowVisible(sonaro.Trailer()) && !AnyVisible(L"tooltips_class32"); });
 }
 
-// The balloon sits above the icon, over the trailer window: each level is
-// shot twice, with the balloon and, once it is put away, without.
+// The balloon sits above the icon, over the trailer window: it is put away
+// before the trailer window is shot, after its own picture when one is named.
 void ShootTrailer(Sonaro& sonaro, SimulatedDevice& device, int percent, const std::wstring& name,
                   const std::wstring& balloonName)
 {
