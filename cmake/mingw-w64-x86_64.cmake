@@ -12,5 +12,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Tests run through Wine; the bench script keeps one wineserver alive around ctest.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests run through Wine, and only inside the bench (tools/winebench.sh), which
+# keeps one wineserver and a virtual screen alive around ctest.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine_test.sh)

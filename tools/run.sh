@@ -23,7 +23,7 @@ echo "     (the tests' winmm.dll, loaded with WINEDLLOVERRIDES=winmm=n); it star
 if [ -n "${DISPLAY:-}" ]; then
   echo "run: hold Ctrl+Alt and turn the mouse wheel over the Wine desktop; the icon's"
   echo "     menu (right click, bottom right) has the settings, the info and Exit."
-  exec "$here/winebench.sh" "$build" bash -c \
+  exec "$here/winebench.sh" --display "$build" bash -c \
     'cd "$1" && WINEDLLOVERRIDES=winmm=n wine explorer /desktop=Sonaro,1280x800 Sonaro.exe' _ "$stage"
 fi
 

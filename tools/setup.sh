@@ -9,6 +9,8 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
+  # The Windows installer.
+  nsis
   # The Linux edition's wheel and keys: XInput 2 raw events and evdev.
   pkg-config libx11-dev libxi-dev libevdev-dev libxtst-dev
   # The Linux edition's program and its private test session: Qt 6, libpulse,
