@@ -45,7 +45,7 @@ fi
 rm -f "$out/finished"
 echo "screens: $(ls "$out" | wc -l) pictures in $out"
 
-# The README's pictures (docs/screenshots): each surface cut from its shot.
+# The README's pictures (docs/screenshots/windows): each surface cut from its shot.
 mkdir -p "$out/docs"
 crop() { convert "$out/$1.png" -crop "$2" +repage -strip -define png:exclude-chunks=date,time "$out/docs/$3.png"; }
 crop settings-en 420x400+430+195 settings-en
