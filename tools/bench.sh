@@ -89,10 +89,12 @@ BEGIN {
   }
 }
 /^#/ { notes = notes "\n- " substr($0, 3); next }
-{ r[$1] = $2 }
+# The driver writes Windows line ends; a number with a CR behind it would
+# compare as text.
+{ sub(/\r$/, ""); r[$1] = $2 + 0 }
 END {
   bare = hook["bare CallNextHookEx, mouse move"]; move = hook["hook, mouse move"]
-  idle = hook["hook, wheel without combination"]; step = hook["hook, wheel stepping the device"]
+  idle = hook["hook, wheel without combination"]; step = hook["hook, wheel that steps"]
   print "Measured " date " under " wine " on a virtual X screen (1280 x 800), one run."
   print ""
   print "| figure | measured | baseline in the same run | target | result |"
