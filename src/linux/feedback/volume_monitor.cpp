@@ -32,8 +32,7 @@ void CheckVolumeChange()
     // channel alone is never looked at.
     if (current == s_lastSeenLevel)
         return;
-    if (s_targets.trailer && ReadOptionBOOL(opt::kShowTrailerWnd, 1))
-        s_targets.trailer->ShowForChange();
+    const bool showTrailer = s_targets.trailer && ReadOptionBOOL(opt::kShowTrailerWnd, 1);
     s_lastSeenLevel = GetVolumePercent();
 
     const QString line1 =
@@ -42,9 +41,13 @@ void CheckVolumeChange()
     FormatVolumeBar(GetVolumePercent(), feedback::kNotificationBarCells, bar);
     // The two lines joined by one line feed, cut like the Windows balloon text.
     const QString body = (line1 + QLatin1Char('\n') + QString::fromWCharArray(bar)).left(kFormattedChars - 1);
+    // The notification goes first: its call is asynchronous, while showing
+    // the popup waits for the window system, and both appear together anyway.
     if (s_targets.notifier)
         s_targets.notifier->Announce(QStringLiteral("Sonaro"), body,
                                      static_cast<int>(std::lround(static_cast<double>(s_lastSeenLevel))));
+    if (showTrailer)
+        s_targets.trailer->ShowForChange();
     if (s_targets.afterChange)
         s_targets.afterChange();
 }
