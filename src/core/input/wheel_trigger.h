@@ -5,7 +5,22 @@
 
 #include "core/input/wheel_step.h"
 
-// Which way one wheel event with this 16-bit delta steps the volume: none
-// unless "TriggerMouseWheel" is on and the exact combination (Ctrl+Alt by
-// default) is held at this moment. Options and keys are read afresh.
+// The four options that decide a wheel event, with the wheel's defaults.
+struct WheelOptions {
+    bool trigger = true; // "TriggerMouseWheel"
+    bool control = true; // "HotkeyControl"
+    bool alt = true;     // "HotkeyAlt"
+    bool shift = false;  // "HotkeyShift"
+};
+
+// Reads the four options from the store now.
+WheelOptions ReadWheelOptions();
+
+// Which way one wheel event with this 16-bit delta steps the volume, given the
+// options: none unless the trigger is on and each of Ctrl, Alt and Shift is
+// physically down exactly when its option is set. All three keys are read, so
+// an event costs the same whether it qualifies or not.
+WheelStep DecideWheelStepWith(const WheelOptions& options, uint16_t delta);
+
+// The same with the options read from the store at this moment.
 WheelStep DecideWheelStep(uint16_t delta);

@@ -4,12 +4,10 @@
 
 #include <atomic>
 
-#include "core/input/key_state.h"
-#include "core/input/virtual_keys.h"
-#include "core/input/wheel_step.h"
+#include "core/input/wheel_trigger.h"
 #include "core/volume/volume_control.h"
 #include "windows/input/hook_timing.h"
-#include "windows/input/wheel_options.h"
+#include "windows/input/store_watch.h"
 #include "windows/outside/components.h"
 #include "windows/volume/system_mixer.h"
 
@@ -73,19 +71,14 @@ void RefreshOptions()
     s_options.store(PackOptions(ReadWheelOptions()), std::memory_order_relaxed);
 }
 
-// The exact combination, decided from one reading of all three keys, so that
-// a wheel event costs the same whether it qualifies or not.
-WheelStep DecideStep(unsigned options, uint16_t delta)
+WheelOptions UnpackOptions(unsigned packed)
 {
-    if (!(options & kOptTrigger))
-        return WheelStep::None;
-    const bool control = IsKeyDownNow(vk::kControl);
-    const bool alt = IsKeyDownNow(vk::kMenu);
-    const bool shift = IsKeyDownNow(vk::kShift);
-    if (control != ((options & kOptControl) != 0) || alt != ((options & kOptAlt) != 0) ||
-        shift != ((options & kOptShift) != 0))
-        return WheelStep::None;
-    return ClassifyWheelDelta(delta);
+    WheelOptions options;
+    options.trigger = (packed & kOptTrigger) != 0;
+    options.control = (packed & kOptControl) != 0;
+    options.alt = (packed & kOptAlt) != 0;
+    options.shift = (packed & kOptShift) != 0;
+    return options;
 }
 
 void InstallHook()
@@ -310,7 +303,7 @@ extern "C" LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lP
     if (!s_optionsWatched.load(std::memory_order_relaxed))
         RefreshOptions();
     // The step itself waits until the hook has answered.
-    switch (DecideStep(s_options.load(std::memory_order_relaxed), HIWORD(HookData.mouseData))) {
+    switch (DecideWheelStepWith(UnpackOptions(s_options.load(std::memory_order_relaxed)), HIWORD(HookData.mouseData))) {
     case WheelStep::Up:
         QueueStep(true);
         break;

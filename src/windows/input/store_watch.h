@@ -1,4 +1,4 @@
-// The hook procedure's copy of the four options that decide a wheel event.
+// What tells the hook thread that its copy of the wheel options is stale.
 // Reading them from the store costs registry calls on every event, and the
 // system drops a hook that answers too slowly; so the hook thread keeps a copy
 // and reads the store again, outside the hook, whenever the store changes.
@@ -7,16 +7,6 @@
 #include <windows.h>
 
 #include "windows/handles/handle_owners.h"
-
-struct WheelOptions {
-    bool trigger = true; // "TriggerMouseWheel"
-    bool control = true; // "HotkeyControl"
-    bool alt = true;     // "HotkeyAlt"
-    bool shift = false;  // "HotkeyShift"
-};
-
-// Reads the four options from the store now.
-WheelOptions ReadWheelOptions();
 
 // Signals an event whenever a value below the maker's key (or, while that key
 // does not exist, below HKEY_CURRENT_USER\Software) is set, added or removed.

@@ -1,21 +1,9 @@
-#include "windows/input/wheel_options.h"
+#include "windows/input/store_watch.h"
 
-#include "core/settings/option_names.h"
-#include "core/settings/options.h"
 #include "windows/outside/store_key.h"
 
 #include <cwchar>
 #include <utility>
-
-WheelOptions ReadWheelOptions()
-{
-    WheelOptions options;
-    options.trigger = ReadOptionBOOL(opt::kTriggerMouseWheel, 1) != 0;
-    options.control = ReadOptionBOOL(opt::kHotkeyControl, 1) != 0;
-    options.alt = ReadOptionBOOL(opt::kHotkeyAlt, 1) != 0;
-    options.shift = ReadOptionBOOL(opt::kHotkeyShift, 0) != 0;
-    return options;
-}
 
 StoreWatch::StoreWatch() : m_event(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
