@@ -5,21 +5,31 @@
 #include "core/settings/option_names.h"
 #include "core/settings/options.h"
 
+int ComboVirtualKey(ComboKey key)
+{
+    switch (key) {
+    case ComboKey::Control:
+        return vk::kControl;
+    case ComboKey::Alt:
+        return vk::kMenu;
+    case ComboKey::Shift:
+        return vk::kShift;
+    }
+    return 0;
+}
+
 bool IsHotkeyComboDown(int defaultControl, int defaultAlt, int defaultShift)
 {
-    // Every required key must be down, then every other one up; each test reads
-    // its option afresh and queries its key only when the option makes it matter.
-    if (ReadOptionBOOL(opt::kHotkeyControl, defaultControl) && !IsKeyDownNow(vk::kControl))
+    const auto wanted = [&](ComboKey key) {
+        switch (key) {
+        case ComboKey::Control:
+            return ReadOptionBOOL(opt::kHotkeyControl, defaultControl) != 0;
+        case ComboKey::Alt:
+            return ReadOptionBOOL(opt::kHotkeyAlt, defaultAlt) != 0;
+        case ComboKey::Shift:
+            return ReadOptionBOOL(opt::kHotkeyShift, defaultShift) != 0;
+        }
         return false;
-    if (ReadOptionBOOL(opt::kHotkeyAlt, defaultAlt) && !IsKeyDownNow(vk::kMenu))
-        return false;
-    if (ReadOptionBOOL(opt::kHotkeyShift, defaultShift) && !IsKeyDownNow(vk::kShift))
-        return false;
-    if (!ReadOptionBOOL(opt::kHotkeyControl, defaultControl) && IsKeyDownNow(vk::kControl))
-        return false;
-    if (!ReadOptionBOOL(opt::kHotkeyAlt, defaultAlt) && IsKeyDownNow(vk::kMenu))
-        return false;
-    if (!ReadOptionBOOL(opt::kHotkeyShift, defaultShift) && IsKeyDownNow(vk::kShift))
-        return false;
-    return true;
+    };
+    return ComboHolds(wanted, [](ComboKey key) { return IsKeyDownNow(ComboVirtualKey(key)); });
 }

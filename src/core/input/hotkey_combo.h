@@ -1,6 +1,31 @@
-// The exact Ctrl/Alt/Shift combination the options demand.
+// The exact Ctrl/Alt/Shift combination rule, the one both triggers apply:
+// each of the three keys is down exactly when its option is set.
 #pragma once
 
-// True when each of Ctrl, Alt and Shift is physically down exactly when its
-// option (read with the caller's default) is set.
+enum class ComboKey { Control, Alt, Shift };
+
+// The rule over two questions asked lazily, in its one order: first every
+// wanted key must be down, then every other key up; the first failure ends
+// it. `wanted(key)` and `held(key)` answer bool.
+template <typename Wanted, typename Held>
+bool ComboHolds(Wanted wanted, Held held)
+{
+    constexpr ComboKey kKeys[] = {ComboKey::Control, ComboKey::Alt, ComboKey::Shift};
+    for (ComboKey key : kKeys) {
+        if (wanted(key) && !held(key))
+            return false;
+    }
+    for (ComboKey key : kKeys) {
+        if (!wanted(key) && held(key))
+            return false;
+    }
+    return true;
+}
+
+// The virtual key behind each ComboKey.
+int ComboVirtualKey(ComboKey key);
+
+// The rule against the options (each read afresh, with the caller's
+// default) and the keys physically down, a key queried only where its
+// option makes it matter.
 bool IsHotkeyComboDown(int defaultControl, int defaultAlt, int defaultShift);

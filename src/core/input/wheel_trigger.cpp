@@ -1,5 +1,6 @@
 #include "core/input/wheel_trigger.h"
 
+#include "core/input/hotkey_combo.h"
 #include "core/input/key_state.h"
 #include "core/input/virtual_keys.h"
 #include "core/settings/option_names.h"
@@ -19,10 +20,17 @@ WheelStep DecideWheelStepWith(const WheelOptions& options, uint16_t delta)
 {
     if (!options.trigger)
         return WheelStep::None;
+    // All three keys first, so an event costs the same whether it qualifies
+    // or not; then the one combination rule over what was read.
     const bool control = IsKeyDownNow(vk::kControl);
     const bool alt = IsKeyDownNow(vk::kMenu);
     const bool shift = IsKeyDownNow(vk::kShift);
-    if (control != options.control || alt != options.alt || shift != options.shift)
+    const auto pick = [](ComboKey key, bool c, bool a, bool s) {
+        return key == ComboKey::Control ? c : key == ComboKey::Alt ? a : s;
+    };
+    const auto wanted = [&](ComboKey key) { return pick(key, options.control, options.alt, options.shift); };
+    const auto held = [&](ComboKey key) { return pick(key, control, alt, shift); };
+    if (!ComboHolds(wanted, held))
         return WheelStep::None;
     return ClassifyWheelDelta(delta);
 }

@@ -30,12 +30,75 @@ constexpr TextPair kTexts[] = {
 
 static_assert(sizeof kTexts / sizeof kTexts[0] == text::kLast - text::kFirst + 1, "one entry per text id");
 
+// Index 0 is text 101. The settings dialog's texts are the Windows dialog's,
+// but for the logon box, which says "when I log in" here.
+constexpr TextPair kLinuxTexts[] = {
+    {L"Sonaro cannot read or save its options: its settings file cannot be written.",
+     L"Sonaro kann seine Einstellungen nicht laden oder speichern: Die Einstellungsdatei l\u00e4sst sich nicht "
+     L"schreiben."},
+    {L"Sonaro Settings", L"Sonaro Einstellungen"},
+    {L"Sonaro allows you to change the volume using the mouse wheel or the keyboard.",
+     L"Mit Sonaro k\u00f6nnen Sie die Lautst\u00e4rke anpassen, indem Sie die Tastatur oder Maus benutzen."},
+    {L"General", L"Allgemein"},
+    {L"With Sonaro you can change the sound volume using both the keyboard and the mouse wheel.",
+     L"W\u00e4hlen Sie die Eingabemethoden aus, auf dem Sonaro reagieren soll."},
+    {L"Use Mouse Wheel", L"Mausrad"},
+    {L"Use Up and Down Keys", L"Pfeiltasten 'Auf' und 'Ab'"},
+    {L"Hotkeys", L"Hotkeys"},
+    {L"Sonaro will only react to these actions if the following combination of keys is also pressed:",
+     L"W\u00e4hlen Sie die Tastenkombination, mit der Sonaro aktiviert werden soll."},
+    {L"Ctrl", L"Strg"},
+    {L"Alt", L"Alt"},
+    {L"Shift", L"Shift"},
+    {L"Miscellaneous", L"Weitere Einstellungen"},
+    {L"Start Sonaro when I log in", L"Sonaro starten, wenn ich mich anmelde"},
+    {L"Show Notification when Volume changes", L"Benachrichtigen, wenn Lautst\u00e4rke ge\u00e4ndert wird"},
+    {L"Language Settings", L"Spracheinstellungen"},
+    {L"OK", L"OK"},
+    {L"Cancel", L"Abbrechen"},
+    {L"Terms of Use", L"Nutzungsbedingungen"},
+    {L"Developed by Orvane Software", L"Entwickelt von Orvane Software"},
+    {L"Choose the language of %1:", L"W\u00e4hlen Sie die Sprache f\u00fcr %1:"},
+    {L"The new language applies to every window opened from now on.",
+     L"Die neue Sprache gilt f\u00fcr alle Fenster, die danach ge\u00f6ffnet werden."},
+    {L"Sonaro cannot read the mouse wheel on this Wayland desktop: it needs read access to the "
+     L"input devices in /dev/input.\n\n"
+     L"Either add your user to the group \"input\" (sudo usermod -aG input $USER, then log out and "
+     L"in again; members of that group can read every keystroke), or bind keys or mouse buttons "
+     L"in your desktop's settings to the commands \"sonaro --step up\" and \"sonaro --step down\".\n\n"
+     L"The arrow keys keep working where Sonaro can read them.",
+     L"Sonaro kann das Mausrad auf dieser Wayland-Arbeitsfl\u00E4che nicht lesen: Dazu braucht es "
+     L"Lesezugriff auf die Eingabeger\u00E4te unter /dev/input.\n\n"
+     L"Nehmen Sie Ihr Benutzerkonto in die Gruppe \u201Einput\u201C auf "
+     L"(sudo usermod -aG input $USER, danach ab- und wieder anmelden; Mitglieder dieser Gruppe "
+     L"k\u00F6nnen jede Eingabe lesen), oder legen Sie in Ihrer Arbeitsumgebung Tasten oder "
+     L"Maustasten auf die Befehle \u201Esonaro --step up\u201C und \u201Esonaro --step down\u201C.\n\n"
+     L"Die Pfeiltasten wirken weiter, wo Sonaro sie lesen kann."},
+    {L"Sonaro finds neither an X server with XInput 2.2 nor input devices in /dev/input, so it "
+     L"cannot read the mouse wheel.\n\n"
+     L"Bind keys or mouse buttons in your desktop's settings to the commands "
+     L"\"sonaro --step up\" and \"sonaro --step down\".",
+     L"Sonaro findet weder einen X-Server mit XInput 2.2 noch Eingabeger\u00E4te unter /dev/input "
+     L"und kann das Mausrad daher nicht lesen.\n\n"
+     L"Legen Sie in Ihrer Arbeitsumgebung Tasten oder Maustasten auf die Befehle "
+     L"\u201Esonaro --step up\u201C und \u201Esonaro --step down\u201C."},
+};
+
+static_assert(sizeof kLinuxTexts / sizeof kLinuxTexts[0] == text::kLinuxLast - text::kLinuxFirst + 1,
+              "one entry per Linux text id");
+
+const wchar_t* Pick(const TextPair& pair, TextLanguage language)
+{
+    return language == TextLanguage::German ? pair.german : pair.english;
+}
+
 } // namespace
 
 const wchar_t* LookUpText(TextLanguage language, int id)
 {
-    if (id < text::kFirst || id > text::kLast)
-        return L"";
-    const TextPair& pair = kTexts[id - text::kFirst];
-    return language == TextLanguage::German ? pair.german : pair.english;
+    if (id >= text::kFirst && id <= text::kLast)
+        return Pick(kTexts[id - text::kFirst], language);
+    if (id >= text::kLinuxFirst && id <= text::kLinuxLast)
+        return Pick(kLinuxTexts[id - text::kLinuxFirst], language);
+    return L"";
 }

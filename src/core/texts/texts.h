@@ -1,5 +1,7 @@
-// The program's own texts 1..12 in English and German: the one table both
-// editions show, and the Windows string resources are checked against.
+// The program's texts in English and German, the one table of them. Texts
+// 1..12 are the ones both editions show (the Windows string resources are
+// checked against them); texts from 101 on are the Linux edition's own
+// dialogs and messages, which Windows keeps in its dialog templates.
 #pragma once
 
 enum class TextLanguage { English, German };
@@ -19,6 +21,34 @@ inline constexpr int kStoreText = 11;
 inline constexpr int kTermsUrl = 12;
 inline constexpr int kFirst = kLanguageName;
 inline constexpr int kLast = kTermsUrl;
+
+// The Linux edition's own texts.
+inline constexpr int kStoreFileText = 101; // the option file, where Windows says "registry"
+inline constexpr int kSettingsTitle = 102;
+inline constexpr int kSettingsIntro = 103;
+inline constexpr int kSettingsGeneral = 104;
+inline constexpr int kSettingsGeneralText = 105;
+inline constexpr int kSettingsWheel = 106;
+inline constexpr int kSettingsArrows = 107;
+inline constexpr int kSettingsHotkeys = 108;
+inline constexpr int kSettingsHotkeysText = 109;
+inline constexpr int kKeyCtrl = 110;
+inline constexpr int kKeyAlt = 111;
+inline constexpr int kKeyShift = 112;
+inline constexpr int kSettingsMisc = 113;
+inline constexpr int kSettingsAutostart = 114;
+inline constexpr int kSettingsNotify = 115;
+inline constexpr int kLanguageLink = 116; // also the language dialog's title
+inline constexpr int kButtonOk = 117;
+inline constexpr int kButtonCancel = 118;
+inline constexpr int kInfoTerms = 119;
+inline constexpr int kInfoCredit = 120;
+inline constexpr int kLanguagePrompt = 121; // %1: the application's full name
+inline constexpr int kLanguageNote = 122;
+inline constexpr int kWheelNoInputAccess = 123;
+inline constexpr int kWheelNoInputDevices = 124;
+inline constexpr int kLinuxFirst = kStoreFileText;
+inline constexpr int kLinuxLast = kWheelNoInputDevices;
 
 // The maker's web address, opened by the menu and the info dialog.
 inline constexpr wchar_t kWebsiteUrl[] = L"https://www.orvane.example/";

@@ -4,6 +4,8 @@
 #include "core/settings/options.h"
 #include "core/volume/volume_mixer.h"
 
+#include <mutex>
+
 float GetVolumePercent()
 {
     uint32_t pair = 0;
@@ -13,6 +15,16 @@ float GetVolumePercent()
 }
 
 namespace {
+
+// Every read-modify-write of the device holds this lock, so two threads that
+// write at once (the wheel's and the one that runs the arrow keys and the
+// step command) never write a level computed from the same reading: each
+// step builds on the one before. Reads alone need no lock.
+std::mutex& WriteLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 
 uint32_t LevelWord(double level)
 {
@@ -28,7 +40,9 @@ uint32_t LevelWord(double level)
 
 } // namespace
 
-float SetVolumePercent(float level)
+namespace {
+
+float SetVolumePercentLocked(float level)
 {
     if (level > 100.0f)
         level = 100.0f;
@@ -42,8 +56,17 @@ float SetVolumePercent(float level)
     return GetVolumePercent();
 }
 
+} // namespace
+
+float SetVolumePercent(float level)
+{
+    const std::lock_guard<std::mutex> lock(WriteLock());
+    return SetVolumePercentLocked(level);
+}
+
 int SetChannelVolume(double level, int left)
 {
+    const std::lock_guard<std::mutex> lock(WriteLock());
     uint32_t pair = 0;
     if (ReadDevicePair(VolumeDevice::First, &pair) != kMixerNoError)
         return 0;
@@ -57,9 +80,10 @@ int SetChannelVolume(double level, int left)
 
 void StepVolume(bool up)
 {
+    const std::lock_guard<std::mutex> lock(WriteLock());
     const float current = GetVolumePercent();
     const double step = ReadOptionDWORD(opt::kChangeStep, 5);
     // Formed in double from the exact level and step, then rounded to float once.
     const double target = up ? static_cast<double>(current) + step : static_cast<double>(current) - step;
-    SetVolumePercent(static_cast<float>(target));
+    SetVolumePercentLocked(static_cast<float>(target));
 }

@@ -7,5 +7,6 @@ float GetVolumePercent();
 float SetVolumePercent(float level);
 // Read-modify-write of one channel (left nonzero: low word); 1 on success.
 int SetChannelVolume(double level, int left);
-// One trigger's step up or down by the option "ChangeStep".
+// One trigger's step up or down by the option "ChangeStep": one read-modify-
+// write, never interleaved with another thread's write through these calls.
 void StepVolume(bool up);

@@ -50,7 +50,7 @@ void ProbeOptionStore()
     if (ReadOptionBOOL(opt::kIsTrue, 0) != 0)
         return;
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(app::kFullName), UiText(text::kStoreHeadline));
-    box.setInformativeText(UiText(text::kStoreText));
+    box.setInformativeText(UiText(text::kStoreFileText));
     box.exec();
 }
 

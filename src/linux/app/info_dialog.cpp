@@ -16,15 +16,6 @@
 
 namespace {
 
-struct InfoTexts {
-    const char* title;
-    const char* terms;
-    const char* credit;
-};
-
-constexpr InfoTexts kEnglish{"Info about Sonaro", "Terms of Use", "Developed by Orvane Software"};
-constexpr InfoTexts kGerman{"Info \u00fcber Sonaro", "Nutzungsbedingungen", "Entwickelt von Orvane Software"};
-
 QLabel* LinkLabel(const QString& text, const QString& address)
 {
     auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), text.toHtmlEscaped()));
@@ -40,8 +31,8 @@ InfoDialog::InfoDialog(QWidget* owner)
     : QDialog(owner)
 {
     const TextLanguage language = CurrentLanguage();
-    const InfoTexts& t = language == TextLanguage::German ? kGerman : kEnglish;
-    setWindowTitle(QString::fromUtf8(t.title));
+    const auto text = [language](int id) { return QString::fromWCharArray(LookUpText(language, id)); };
+    setWindowTitle(text(text::kMenuInfo));
     setWindowIcon(SonaroIcon());
 
     auto* icon = new QLabel;
@@ -63,11 +54,11 @@ InfoDialog::InfoDialog(QWidget* owner)
     const QString website = QString::fromWCharArray(text::kWebsiteUrl);
     lines->addWidget(LinkLabel(website, website));
     lines->addWidget(
-        LinkLabel(QString::fromUtf8(t.terms), QString::fromWCharArray(LookUpText(language, text::kTermsUrl))));
+        LinkLabel(text(text::kInfoTerms), text(text::kTermsUrl)));
     lines->addSpacing(8);
-    lines->addWidget(new QLabel(QString::fromUtf8(t.credit)));
+    lines->addWidget(new QLabel(text(text::kInfoCredit)));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"));
+    auto* ok = new QPushButton(text(text::kButtonOk));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* bottom = new QHBoxLayout;

@@ -10,11 +10,9 @@
 
 TextLanguage ResolveLanguage(uint32_t stored, bool localeIsGerman)
 {
-    if (stored == lang::kGerman)
-        return TextLanguage::German;
-    if (stored == lang::kEnglish)
-        return TextLanguage::English;
-    return localeIsGerman ? TextLanguage::German : TextLanguage::English;
+    // The option file keeps no types: any value read counts as stored, and
+    // the rule sends an unknown one to the locale.
+    return TextLanguageOf(ResolveLanguageId(true, stored, localeIsGerman));
 }
 
 TextLanguage CurrentLanguage()
@@ -23,11 +21,6 @@ TextLanguage CurrentLanguage()
     // other program on the desktop.
     const bool localeIsGerman = QLocale::system().language() == QLocale::German;
     return ResolveLanguage(ReadOptionDWORD(lang::kOptionName, 0), localeIsGerman);
-}
-
-uint32_t LanguageId(TextLanguage language)
-{
-    return language == TextLanguage::German ? lang::kGerman : lang::kEnglish;
 }
 
 void StoreLanguage(TextLanguage language)

@@ -1,25 +1,19 @@
-// The language of Sonaro's texts and dialogs: the stored choice "Language"
-// (1033 English, 1031 German), else German for a German locale, else English.
+// The language of Sonaro's texts and dialogs by the core's rule, from the
+// stored choice "Language" and the locale.
 #pragma once
 
 #include <cstdint>
 
 #include <QString>
 
+#include "core/texts/language_rule.h"
 #include "core/texts/texts.h"
-
-namespace lang {
-inline constexpr uint32_t kEnglish = 1033;
-inline constexpr uint32_t kGerman = 1031;
-inline constexpr wchar_t kOptionName[] = L"Language";
-} // namespace lang
 
 // A known stored id wins; anything else falls back to the locale.
 TextLanguage ResolveLanguage(uint32_t stored, bool localeIsGerman);
 // Read at every call, so a choice made in the language dialog applies to the
 // next text and dialog.
 TextLanguage CurrentLanguage();
-uint32_t LanguageId(TextLanguage language);
 void StoreLanguage(TextLanguage language);
 
 // Text id of the core table in the current language.

@@ -10,6 +10,7 @@
 
 #include "core/settings/option_names.h"
 #include "core/settings/options.h"
+#include "core/texts/texts.h"
 #include "linux/resources/sonaro_icon.h"
 #include "linux/settings/autostart_file.h"
 #include "linux/settings/dialog_fit.h"
@@ -18,73 +19,16 @@
 
 namespace {
 
-struct SettingsTexts {
-    const char* title;
-    const char* intro;
-    const char* general;
-    const char* generalText;
-    const char* wheel;
-    const char* arrows;
-    const char* hotkeys;
-    const char* hotkeysText;
-    const char* ctrl;
-    const char* misc;
-    const char* autostart;
-    const char* notify;
-    const char* language;
-    const char* cancel;
-};
-
-// The Windows dialog's texts; the logon box says "when I log in" here.
-constexpr SettingsTexts kEnglish{
-    "Sonaro Settings",
-    "Sonaro allows you to change the volume using the mouse wheel or the keyboard.",
-    "General",
-    "With Sonaro you can change the sound volume using both the keyboard and the mouse wheel.",
-    "Use Mouse Wheel",
-    "Use Up and Down Keys",
-    "Hotkeys",
-    "Sonaro will only react to these actions if the following combination of keys is also pressed:",
-    "Ctrl",
-    "Miscellaneous",
-    "Start Sonaro when I log in",
-    "Show Notification when Volume changes",
-    "Language Settings",
-    "Cancel",
-};
-
-constexpr SettingsTexts kGerman{
-    "Sonaro Einstellungen",
-    "Mit Sonaro k\u00f6nnen Sie die Lautst\u00e4rke anpassen, indem Sie die Tastatur oder Maus benutzen.",
-    "Allgemein",
-    "W\u00e4hlen Sie die Eingabemethoden aus, auf dem Sonaro reagieren soll.",
-    "Mausrad",
-    "Pfeiltasten 'Auf' und 'Ab'",
-    "Hotkeys",
-    "W\u00e4hlen Sie die Tastenkombination, mit der Sonaro aktiviert werden soll.",
-    "Strg",
-    "Weitere Einstellungen",
-    "Sonaro starten, wenn ich mich anmelde",
-    "Benachrichtigen, wenn Lautst\u00e4rke ge\u00e4ndert wird",
-    "Spracheinstellungen",
-    "Abbrechen",
-};
-
-QString U(const char* text)
+QLabel* WrappedLabel(int id)
 {
-    return QString::fromUtf8(text);
-}
-
-QLabel* WrappedLabel(const char* text)
-{
-    auto* label = new QLabel(U(text));
+    auto* label = new QLabel(UiText(id));
     label->setWordWrap(true);
     return label;
 }
 
-QCheckBox* OptionBox(const char* text, bool checked)
+QCheckBox* OptionBox(int id, bool checked)
 {
-    auto* box = new QCheckBox(U(text));
+    auto* box = new QCheckBox(UiText(id));
     box->setChecked(checked);
     return box;
 }
@@ -94,35 +38,34 @@ QCheckBox* OptionBox(const char* text, bool checked)
 SettingsDialog::SettingsDialog(QWidget* owner)
     : QDialog(owner)
 {
-    const SettingsTexts& t = CurrentLanguage() == TextLanguage::German ? kGerman : kEnglish;
-    setWindowTitle(U(t.title));
+    setWindowTitle(UiText(text::kSettingsTitle));
     setWindowIcon(SonaroIcon());
 
-    m_wheel = OptionBox(t.wheel, ReadOptionBOOL(opt::kTriggerMousewheel, 1) != 0);
-    m_arrows = OptionBox(t.arrows, ReadOptionBOOL(opt::kTriggerArrowKeys, 0) != 0);
+    m_wheel = OptionBox(text::kSettingsWheel, ReadOptionBOOL(opt::kTriggerMousewheel, 1) != 0);
+    m_arrows = OptionBox(text::kSettingsArrows, ReadOptionBOOL(opt::kTriggerArrowKeys, 0) != 0);
     m_pageKeys = ReadOptionBOOL(opt::kTriggerPageUpDownKeys, 0) != 0 ? 1 : 0;
-    m_ctrl = OptionBox(t.ctrl, ReadOptionBOOL(opt::kHotkeyControl, 1) != 0);
-    m_alt = OptionBox("Alt", ReadOptionBOOL(opt::kHotkeyAlt, 1) != 0);
-    m_shift = OptionBox("Shift", ReadOptionBOOL(opt::kHotkeyShift, 0) != 0);
-    m_autostart = OptionBox(t.autostart, IsAutostartEnabled());
-    m_notify = OptionBox(t.notify, ReadOptionBOOL(opt::kShowTrailerWnd, 1) != 0);
+    m_ctrl = OptionBox(text::kKeyCtrl, ReadOptionBOOL(opt::kHotkeyControl, 1) != 0);
+    m_alt = OptionBox(text::kKeyAlt, ReadOptionBOOL(opt::kHotkeyAlt, 1) != 0);
+    m_shift = OptionBox(text::kKeyShift, ReadOptionBOOL(opt::kHotkeyShift, 0) != 0);
+    m_autostart = OptionBox(text::kSettingsAutostart, IsAutostartEnabled());
+    m_notify = OptionBox(text::kSettingsNotify, ReadOptionBOOL(opt::kShowTrailerWnd, 1) != 0);
 
     auto* icon = new QLabel;
     icon->setPixmap(SonaroIcon().pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
     auto* top = new QHBoxLayout;
     top->addWidget(icon);
-    top->addWidget(WrappedLabel(t.intro), 1);
+    top->addWidget(WrappedLabel(text::kSettingsIntro), 1);
 
-    auto* general = new QGroupBox(U(t.general));
+    auto* general = new QGroupBox(UiText(text::kSettingsGeneral));
     auto* generalLayout = new QVBoxLayout(general);
-    generalLayout->addWidget(WrappedLabel(t.generalText));
+    generalLayout->addWidget(WrappedLabel(text::kSettingsGeneralText));
     generalLayout->addWidget(m_wheel);
     generalLayout->addWidget(m_arrows);
 
-    auto* hotkeys = new QGroupBox(U(t.hotkeys));
+    auto* hotkeys = new QGroupBox(UiText(text::kSettingsHotkeys));
     auto* hotkeysLayout = new QVBoxLayout(hotkeys);
-    hotkeysLayout->addWidget(WrappedLabel(t.hotkeysText));
+    hotkeysLayout->addWidget(WrappedLabel(text::kSettingsHotkeysText));
     auto* keys = new QHBoxLayout;
     keys->addWidget(m_ctrl);
     keys->addWidget(m_alt);
@@ -130,21 +73,21 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     keys->addStretch(1);
     hotkeysLayout->addLayout(keys);
 
-    auto* misc = new QGroupBox(U(t.misc));
+    auto* misc = new QGroupBox(UiText(text::kSettingsMisc));
     auto* miscLayout = new QVBoxLayout(misc);
     miscLayout->addWidget(m_autostart);
     miscLayout->addWidget(m_notify);
 
-    auto* language = new QLabel(QStringLiteral("<a href=\"language\">%1</a>").arg(U(t.language).toHtmlEscaped()));
+    auto* language = new QLabel(QStringLiteral("<a href=\"language\">%1</a>").arg(UiText(text::kLanguageLink).toHtmlEscaped()));
     language->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     // The language dialog owns its choice; this dialog keeps its boxes.
     connect(language, &QLabel::linkActivated, this, [this] {
         LanguageDialog dialog(this);
         dialog.exec();
     });
-    m_ok = new QPushButton(QStringLiteral("OK"));
+    m_ok = new QPushButton(UiText(text::kButtonOk));
     m_ok->setDefault(true);
-    auto* cancel = new QPushButton(U(t.cancel));
+    auto* cancel = new QPushButton(UiText(text::kButtonCancel));
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "core/settings/option_names.h"
 #include "core/settings/options.h"
 #include "core/volume/volume_bar.h"
+#include "core/volume/volume_change.h"
 #include "core/volume/volume_control.h"
 #include "windows/feedback/trailer_window.h"
 #include "windows/outside/components.h"
@@ -36,15 +37,12 @@ void BringUpTrailer(HWND trailer)
 
 void CheckVolumeChange()
 {
-    const float cur = GetVolumePercent();
-    if (cur == g_lastSeenLevel)
+    if (!TakeVolumeChange(g_lastSeenLevel))
         return;
 
     // Without a trailer window the balloon alone announces the change.
     if (ReadOptionBOOL(opt::kShowTrailerWnd, 1) && g_hTrailerWnd)
         BringUpTrailer(g_hTrailerWnd);
-
-    g_lastSeenLevel = GetVolumePercent();
 
     wchar_t wcBufferLine1[kTextChars];
     wchar_t wcBufferLine2[kTextChars];

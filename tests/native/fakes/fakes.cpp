@@ -1,7 +1,10 @@
 #include "fakes.h"
 
+#include <chrono>
 #include <cwctype>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "core/input/key_state.h"
 #include "core/settings/options.h"
@@ -9,6 +12,13 @@
 
 namespace fake {
 namespace {
+
+// The device's and the store's own lock: threads may call the seams at once.
+std::mutex& SeamLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 
 std::wstring Folded(const wchar_t* name)
 {
@@ -32,6 +42,7 @@ std::vector<OptionRead>& Reads()
 
 uint32_t Read(const wchar_t* name, uint32_t defaultValue)
 {
+    const std::lock_guard<std::mutex> lock(SeamLock());
     Reads().push_back({name, defaultValue});
     const auto found = Store().find(Folded(name));
     return found == Store().end() ? defaultValue : found->second;
@@ -78,6 +89,7 @@ void ResetAll()
 
 unsigned ReadDevicePair(VolumeDevice device, uint32_t* pair)
 {
+    const std::lock_guard<std::mutex> lock(fake::SeamLock());
     fake::Mixer& mixer = fake::TheMixer();
     if (device == VolumeDevice::Mapper ? mixer.mapperReadFails : mixer.firstReadFails)
         return kMixerError;
@@ -87,6 +99,9 @@ unsigned ReadDevicePair(VolumeDevice device, uint32_t* pair)
 
 unsigned WriteFirstDevicePair(uint32_t pair)
 {
+    if (fake::TheMixer().writeDelayUs > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(fake::TheMixer().writeDelayUs));
+    const std::lock_guard<std::mutex> lock(fake::SeamLock());
     fake::Mixer& mixer = fake::TheMixer();
     mixer.writes.push_back(pair);
     if (mixer.writeFails)

@@ -10,12 +10,15 @@
 namespace fake {
 
 // One device behind both identities (the mapper leads to device 0), with a
-// failure switch per operation.
+// failure switch per operation. Each operation is atomic, as a real device's
+// is; writeDelayUs holds each write up that long first, so that two threads'
+// read-modify-writes overlap where nothing keeps them apart.
 struct Mixer {
     uint32_t pair = 0;
     bool mapperReadFails = false;
     bool firstReadFails = false;
     bool writeFails = false;
+    int writeDelayUs = 0;
     std::vector<uint32_t> writes; // every pair written, accepted or not
 };
 Mixer& TheMixer();

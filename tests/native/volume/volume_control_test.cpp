@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "fakes.h"
 
 namespace {
@@ -140,5 +143,34 @@ INSTANTIATE_TEST_SUITE_P(FromTheEnds, EngineSteps, ::testing::Values(
     StepRun{0, true, 1, 3276}, StepRun{0, true, 2, 6552}, StepRun{0, true, 19, 62244},
     StepRun{0, true, 20, 65520}, StepRun{0, true, 21, 65535},
     StepRun{65535, false, 1, 62258}, StepRun{65535, false, 19, 3272}, StepRun{65535, false, 20, 0}));
+
+// Steps from several threads at once (the wheel's thread beside the one that
+// runs the arrow keys and the step command) each build on the one before:
+// however they interleave, they end where as many steps one after another end.
+TEST(EngineSteps, FromManyThreadsAtOnceNoneIsLost)
+{
+    constexpr int kThreads = 8;
+    constexpr int kStepsEach = 12; // 96 steps of 1 from silence: no end is reached
+    fake::ResetAll();
+    fake::SetOption(L"ChangeStep", 1);
+    for (int i = 0; i < kThreads * kStepsEach; ++i)
+        StepVolume(true);
+    const uint32_t arithmetic = fake::TheMixer().pair;
+
+    fake::ResetAll();
+    fake::SetOption(L"ChangeStep", 1);
+    fake::TheMixer().writeDelayUs = 200; // a device that takes its time
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < kStepsEach; ++i)
+                StepVolume(true);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(fake::TheMixer().pair, arithmetic);
+    EXPECT_EQ(fake::TheMixer().writes.size(), static_cast<size_t>(kThreads * kStepsEach));
+}
 
 } // namespace

@@ -1,0 +1,49 @@
+#include "core/texts/language_rule.h"
+#include "core/texts/texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(LanguageRule, AKnownStoredChoiceWinsElseTheSystemsLanguage)
+{
+    struct Row {
+        bool hasStored;
+        uint32_t stored;
+        bool systemIsGerman;
+        uint32_t expected;
+    };
+    const Row rows[] = {
+        {true, 1031, false, 1031}, {true, 1033, true, 1033},  // the choice wins
+        {false, 1031, false, 1033},                           // a value of the wrong type is none
+        {true, 0, true, 1031},     {true, 0, false, 1033},    // nothing chosen
+        {true, 2055, true, 1031},  {true, 7, false, 1033},    // unknown ids: the system
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ResolveLanguageId(row.hasStored, row.stored, row.systemIsGerman), row.expected)
+            << row.hasStored << " " << row.stored << " " << row.systemIsGerman;
+    }
+    EXPECT_EQ(TextLanguageOf(LanguageId(TextLanguage::German)), TextLanguage::German);
+    EXPECT_EQ(TextLanguageOf(LanguageId(TextLanguage::English)), TextLanguage::English);
+}
+
+TEST(TextTable, EveryIdHasBothLanguagesAndNoLinuxTextSpeaksOfTheRegistry)
+{
+    const TextLanguage languages[] = {TextLanguage::English, TextLanguage::German};
+    for (TextLanguage language : languages) {
+        for (int id = text::kFirst; id <= text::kLast; ++id)
+            EXPECT_STRNE(LookUpText(language, id), L"") << id;
+        for (int id = text::kLinuxFirst; id <= text::kLinuxLast; ++id) {
+            const std::wstring text = LookUpText(language, id);
+            EXPECT_FALSE(text.empty()) << id;
+            EXPECT_EQ(text.find(L"registry"), std::wstring::npos) << id;
+            EXPECT_EQ(text.find(L"Registrierung"), std::wstring::npos) << id;
+        }
+    }
+    EXPECT_STREQ(LookUpText(TextLanguage::German, text::kLinuxLast + 1), L"");
+    EXPECT_STREQ(LookUpText(TextLanguage::English, text::kLast + 1), L"");
+}
+
+} // namespace
