@@ -7,51 +7,42 @@
 #include "core/settings/options.h"
 #include "linux/settings/option_file.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileSystemWatcher>
-#include <QTimer>
 
 namespace {
 
 constexpr int kArrowKeyTickMs = 100;
 
-QTimer* g_tick = nullptr;
-QFileSystemWatcher* g_watcher = nullptr;
+} // namespace
 
-void FollowOption()
+ArrowKeyTick::ArrowKeyTick()
+{
+    connect(&m_tick, &QTimer::timeout, this, [] { PollArrowKeys(); });
+    const QString folder = QString::fromStdString(OptionFolderPath());
+    QDir().mkpath(folder); // to be watched before the first option is written
+    m_watcher.addPath(folder);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ArrowKeyTick::FollowOption);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &ArrowKeyTick::FollowOption);
+    FollowOption();
+}
+
+void ArrowKeyTick::FollowOption()
 {
     // A replaced file is a new file: watch it again (an edit in place does
     // not touch the folder, hence the file's own watch).
     const QString file = QString::fromStdString(OptionFilePath());
-    if (!g_watcher->files().contains(file) && QFile::exists(file))
-        g_watcher->addPath(file);
+    if (!m_watcher.files().contains(file) && QFile::exists(file))
+        m_watcher.addPath(file);
 
     const bool on = ReadOptionBOOL(opt::kTriggerArrowKeys, 0) != 0;
-    if (on == g_tick->isActive())
+    if (on == m_tick.isActive())
         return;
     if (on) {
         // Presses made while the trigger was off must not step now.
         IsKeyDownOrPressed(vk::kUp);
         IsKeyDownOrPressed(vk::kDown);
-        g_tick->start(kArrowKeyTickMs);
+        m_tick.start(kArrowKeyTickMs);
     } else {
-        g_tick->stop();
+        m_tick.stop();
     }
-}
-
-} // namespace
-
-void StartArrowKeyTick()
-{
-    QObject* owner = QCoreApplication::instance();
-    g_tick = new QTimer(owner);
-    QObject::connect(g_tick, &QTimer::timeout, [] { PollArrowKeys(); });
-
-    const QString folder = QString::fromStdString(OptionFolderPath());
-    QDir().mkpath(folder); // to be watched before the first option is written
-    g_watcher = new QFileSystemWatcher(QStringList{folder}, owner);
-    QObject::connect(g_watcher, &QFileSystemWatcher::directoryChanged, [] { FollowOption(); });
-    QObject::connect(g_watcher, &QFileSystemWatcher::fileChanged, [] { FollowOption(); });
-    FollowOption();
 }

@@ -3,5 +3,18 @@
 // something happens. The option file is watched, so a change counts at once.
 #pragma once
 
-// Needs the QCoreApplication; call once.
-void StartArrowKeyTick();
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+class ArrowKeyTick : public QObject {
+public:
+    // Needs the QCoreApplication; follows the option from here on.
+    ArrowKeyTick();
+
+private:
+    void FollowOption();
+
+    QTimer m_tick;
+    QFileSystemWatcher m_watcher;
+};

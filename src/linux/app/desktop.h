@@ -1,6 +1,4 @@
-// The desktop surfaces of the running copy: tray icon and menu, the volume
-// popup, notifications, the monitor that drives them, the splash and the
-// dialogs. The engine (mixer, wheel and keys) is started apart from these.
+// What the desktop must know before the program object is made.
 #pragma once
 
 // Before the QApplication: Sonaro's windows go through X11 (XWayland on a
@@ -8,6 +6,5 @@
 // client may neither place its popup nor keep it above other windows.
 void PreferX11Windows();
 
-// Call once the QApplication exists and this copy is the only one; then run
-// the event loop. firstRun opens the settings dialog before the splash.
-void StartDesktop(bool firstRun);
+// After the QApplication, before the first window: names and icon.
+void SetUpApplicationIdentity();

@@ -3,11 +3,11 @@
 #include "linux/app/crash_guard.h"
 #include "linux/app/crash_notice.h"
 #include "linux/app/desktop.h"
-#include "linux/app/engine.h"
 #include "linux/app/first_run.h"
 #include "linux/app/quit_signals.h"
 #include "linux/app/second_copy_message.h"
 #include "linux/app/single_copy.h"
+#include "linux/app/sonaro_app.h"
 #include "linux/app/step_command.h"
 #include "linux/app/step_service.h"
 #include "linux/settings/language_choice.h"
@@ -47,16 +47,15 @@ int main(int argc, char** argv)
     // is no crash to report, so the guard starts once the display is there.
     QApplication application(argc, argv);
     InstallCrashGuard();
-    QApplication::setQuitOnLastWindowClosed(false);
-    auto* stepService = new StepService(&application);
-    if (!ClaimSingleCopy(stepService)) {
+    // The bus face of the one copy: exported before the name is taken, and
+    // served from the event loop, by when the program object is there.
+    StepService stepService;
+    if (!ClaimSingleCopy(&stepService)) {
         ShowSecondCopyMessage(CurrentLanguage());
         return kExitAlreadyRunning;
     }
     QuitOnTerminationSignals();
-    StartEngine();
-    StartDesktop(IsFirstRun());
-    const int result = QApplication::exec();
-    StopEngine();
-    return result;
+    SetUpApplicationIdentity();
+    const SonaroApp sonaro(IsFirstRun());
+    return QApplication::exec();
 }

@@ -47,15 +47,13 @@ Handover HandToRunningCopy(bool up)
 
 int StepHere(bool up)
 {
-    if (!StartPulseMixer() || !WaitForPulseSink(kServerTimeoutMs)) {
+    PulseMixer mixer;
+    if (!mixer.IsRunning() || !mixer.WaitForSink(kServerTimeoutMs)) {
         std::fprintf(stderr, "sonaro: the sound server cannot be reached\n");
-        StopPulseMixer();
         return kExitFailed;
     }
     StepVolume(up);
-    const bool written = WaitForPulseWrites(kServerTimeoutMs);
-    StopPulseMixer();
-    return written ? kExitStepped : kExitFailed;
+    return mixer.WaitForWrites(kServerTimeoutMs) ? kExitStepped : kExitFailed;
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "linux/app/step_service.h"
 
 #include "core/volume/volume_control.h"
+#include "core/volume/volume_mixer.h"
 #include "linux/app/bus_names.h"
-#include "linux/volume/pulse_mixer.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -17,6 +17,13 @@ namespace {
 constexpr int kSinkWaitMs = 1000;
 constexpr int kSinkPollMs = 50;
 
+// Whether the engine can read the level now, so that a step can be made.
+bool LevelReadable()
+{
+    uint32_t pair = 0;
+    return ReadDevicePair(VolumeDevice::First, &pair) == kMixerNoError;
+}
+
 } // namespace
 
 void StepService::Step(const QString& direction)
@@ -27,7 +34,7 @@ void StepService::Step(const QString& direction)
             sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Step takes \"up\" or \"down\""));
         return;
     }
-    if (WaitForPulseSink(0) || !calledFromDBus()) {
+    if (LevelReadable() || !calledFromDBus()) {
         StepVolume(up);
         return;
     }
@@ -39,7 +46,7 @@ void StepService::Step(const QString& direction)
     QElapsedTimer waited;
     waited.start();
     QObject::connect(poll, &QTimer::timeout, this, [poll, waited, request, up] {
-        const bool ready = WaitForPulseSink(0);
+        const bool ready = LevelReadable();
         if (!ready && !waited.hasExpired(kSinkWaitMs))
             return;
         if (ready)

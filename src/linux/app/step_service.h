@@ -1,5 +1,9 @@
 // The running copy's object on the session bus: `sonaro --step up|down`
 // started elsewhere hands its step to it, so it is announced like any other.
+// It steps through the engine's seam, on the thread that owns the windows,
+// beside the wheel's thread: the engine keeps the two steps apart. It is
+// exported before the bus name is taken, ahead of the program object, and
+// its calls are served from the event loop, once that object is there.
 #pragma once
 
 #include <QDBusContext>

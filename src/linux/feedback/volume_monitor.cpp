@@ -6,48 +6,50 @@
 #include "core/settings/options.h"
 #include "core/texts/texts.h"
 #include "core/volume/volume_bar.h"
+#include "core/volume/volume_change.h"
 #include "core/volume/volume_control.h"
 #include "linux/feedback/feedback_constants.h"
 #include "linux/feedback/notifier.h"
 #include "linux/feedback/trailer_window.h"
 #include "linux/settings/language_choice.h"
+#include "linux/volume/pulse_mixer.h"
 
 namespace {
 
-MonitorTargets s_targets;
-float s_lastSeenLevel = 0.0f;
+// How long the start may wait for the sound server's first answer, so that
+// the level the monitor starts from is the real one, not the 0 of "unknown".
+constexpr int kFirstLevelWaitMs = 1000;
 
 } // namespace
 
-void StartVolumeMonitor(const MonitorTargets& targets)
+VolumeMonitor::VolumeMonitor(PulseMixer& mixer, TrailerWindow& trailer, Notifier& notifier)
+    : m_trailer(trailer)
+    , m_notifier(notifier)
 {
-    s_targets = targets;
-    s_lastSeenLevel = GetVolumePercent();
+    mixer.WaitForSink(kFirstLevelWaitMs);
+    m_lastSeenLevel = GetVolumePercent();
+    // Queued: the mixer signals on its own thread or a writer's, and the
+    // windows belong to this one. The server tells every change, so nothing
+    // needs to wake up while the volume stays where it is.
+    connect(&mixer, &PulseMixer::changed, this, &VolumeMonitor::Check, Qt::QueuedConnection);
 }
 
-void CheckVolumeChange()
+void VolumeMonitor::Check()
 {
-    const float current = GetVolumePercent();
-    // Exact: one unit of the left channel's word is a change. The right
-    // channel alone is never looked at.
-    if (current == s_lastSeenLevel)
+    if (!TakeVolumeChange(m_lastSeenLevel))
         return;
-    const bool showTrailer = s_targets.trailer && ReadOptionBOOL(opt::kShowTrailerWnd, 1);
-    s_lastSeenLevel = GetVolumePercent();
+    const bool showTrailer = ReadOptionBOOL(opt::kShowTrailerWnd, 1) != 0;
 
     const QString line1 =
-        FormatLevelText(LookUpText(CurrentLanguage(), text::kVolumeLabel), static_cast<double>(s_lastSeenLevel));
+        FormatLevelText(LookUpText(CurrentLanguage(), text::kVolumeLabel), static_cast<double>(m_lastSeenLevel));
     wchar_t bar[feedback::kNotificationBarCells + 1];
     FormatVolumeBar(GetVolumePercent(), feedback::kNotificationBarCells, bar);
     // The two lines joined by one line feed, cut like the Windows balloon text.
     const QString body = (line1 + QLatin1Char('\n') + QString::fromWCharArray(bar)).left(kFormattedChars - 1);
     // The notification goes first: its call is asynchronous, while showing
     // the popup waits for the window system, and both appear together anyway.
-    if (s_targets.notifier)
-        s_targets.notifier->Announce(QStringLiteral("Sonaro"), body,
-                                     static_cast<int>(std::lround(static_cast<double>(s_lastSeenLevel))));
+    m_notifier.Announce(QStringLiteral("Sonaro"), body, static_cast<int>(std::lround(static_cast<double>(m_lastSeenLevel))));
     if (showTrailer)
-        s_targets.trailer->ShowForChange();
-    if (s_targets.afterChange)
-        s_targets.afterChange();
+        m_trailer.ShowForChange();
+    emit announced();
 }

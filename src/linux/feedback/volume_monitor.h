@@ -1,22 +1,33 @@
-// The volume-change monitor: at every tick it compares the level with the
-// last one seen and announces a change, whoever made it, with the popup
-// (unless "ShowTrailerWnd" is off) and a notification. The ticks come from
-// the sound server's change events, not from a clock.
+// The volume-change monitor: at every tick it applies the core's change rule
+// and announces a change, whoever made it, with the popup (unless
+// "ShowTrailerWnd" is off) and a notification. The ticks are the mixer's
+// change signals, not a clock.
 #pragma once
 
-#include <functional>
+#include <QObject>
 
-class TrailerWindow;
 class Notifier;
+class PulseMixer;
+class TrailerWindow;
 
-struct MonitorTargets {
-    TrailerWindow* trailer = nullptr;
-    Notifier* notifier = nullptr;
-    // Called after each announcement (the tray menu keeps its level line).
-    std::function<void()> afterChange;
+class VolumeMonitor : public QObject {
+    Q_OBJECT
+
+public:
+    // Waits a moment for the sound server's first answer, takes the level of
+    // then as the last seen one, and only then follows the mixer's changes,
+    // so a change from then on is announced and none before it.
+    VolumeMonitor(PulseMixer& mixer, TrailerWindow& trailer, Notifier& notifier);
+
+    // One tick, on the thread that owns the windows.
+    void Check();
+
+signals:
+    // After each announcement (the tray menu keeps its level line).
+    void announced();
+
+private:
+    TrailerWindow& m_trailer;
+    Notifier& m_notifier;
+    float m_lastSeenLevel = 0.0f;
 };
-
-// Stores the level of this moment as the last seen one.
-void StartVolumeMonitor(const MonitorTargets& targets);
-// One tick, on the thread that owns the windows.
-void CheckVolumeChange();

@@ -23,31 +23,12 @@
 
 namespace {
 
-struct EvdevSource {
+struct Devices {
     std::string folder;
     EvdevInputs inputs;
     UniqueFd wake;
     UniqueFd watch; // inotify on the folder; empty where inotify failed
-    std::thread thread;
-
-    void Stop()
-    {
-        if (!thread.joinable())
-            return;
-        const uint64_t one = 1;
-        (void)!write(wake.get(), &one, sizeof one);
-        thread.join();
-        SelectKeySource(KeySource::X11Keymap);
-        inputs.devices.clear();
-        watch.reset();
-        wake.reset();
-        ClearEvdevKeys();
-    }
-    // A program that ends without stopping the source must not end in
-    // std::terminate for a joinable thread.
-    ~EvdevSource() { Stop(); }
 };
-EvdevSource g_source;
 
 struct ScanResult {
     int wheels = 0;
@@ -115,7 +96,7 @@ bool IsOpen(const EvdevInputs& inputs, const std::string& path)
 
 // Opens every event node not open yet. Read only, and never EVIOCGRAB: the
 // compositor must go on getting every event.
-ScanResult ScanFolder(EvdevSource& source)
+ScanResult ScanFolder(Devices& source)
 {
     ScanResult result;
     DIR* dir = opendir(source.folder.c_str());
@@ -155,7 +136,7 @@ void DrainWatch(int watchFd)
     }
 }
 
-void RunEvdevThread(EvdevSource* source)
+void RunEvdevThread(Devices* source)
 {
     std::vector<pollfd> fds;
     for (;;) {
@@ -200,36 +181,52 @@ void RunEvdevThread(EvdevSource* source)
 
 } // namespace
 
-EvdevStart StartEvdevSource(const char* folder)
+struct EvdevSource::Running {
+    Devices devices;
+    std::thread thread;
+};
+
+EvdevSource::EvdevSource() = default;
+
+EvdevSource::~EvdevSource()
 {
-    if (g_source.thread.joinable())
+    Stop();
+}
+
+EvdevStart EvdevSource::Start(const char* folder)
+{
+    if (m_running)
         return EvdevStart::Running;
     DIR* dir = opendir(folder);
     if (!dir)
         return EvdevStart::NoDevices;
     closedir(dir);
-    g_source.folder = folder;
-    g_source.inputs = EvdevInputs{};
-    g_source.inputs.onWheel = ApplyWheelDelta;
+    auto running = std::make_unique<Running>();
+    Devices& source = running->devices;
+    source.folder = folder;
+    source.inputs.onWheel = ApplyWheelDelta;
     ClearEvdevKeys();
-    g_source.watch.reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-    if (g_source.watch && inotify_add_watch(g_source.watch.get(), folder, IN_CREATE | IN_ATTRIB) < 0)
-        g_source.watch.reset();
-    const ScanResult scan = ScanFolder(g_source);
-    g_source.wake.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!g_source.wake || (scan.wheels == 0 && scan.refused > 0)) {
-        const bool refused = scan.refused > 0;
-        g_source.inputs.devices.clear();
-        g_source.watch.reset();
-        g_source.wake.reset();
-        return refused ? EvdevStart::NoAccess : EvdevStart::NoDevices;
-    }
+    source.watch.reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (source.watch && inotify_add_watch(source.watch.get(), folder, IN_CREATE | IN_ATTRIB) < 0)
+        source.watch.reset();
+    const ScanResult scan = ScanFolder(source);
+    source.wake.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!source.wake || (scan.wheels == 0 && scan.refused > 0))
+        return scan.refused > 0 ? EvdevStart::NoAccess : EvdevStart::NoDevices;
     SelectKeySource(KeySource::Evdev);
-    g_source.thread = std::thread(RunEvdevThread, &g_source);
+    m_running = std::move(running);
+    m_running->thread = std::thread(RunEvdevThread, &m_running->devices);
     return EvdevStart::Running;
 }
 
-void StopEvdevSource()
+void EvdevSource::Stop()
 {
-    g_source.Stop();
+    if (!m_running)
+        return;
+    const uint64_t one = 1;
+    (void)!write(m_running->devices.wake.get(), &one, sizeof one);
+    m_running->thread.join();
+    SelectKeySource(KeySource::X11Keymap);
+    m_running.reset();
+    ClearEvdevKeys();
 }

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "linux/input/evdev_source.h"
-#include "linux/input/x11_wheel_source.h"
 
 namespace {
 
@@ -15,9 +13,9 @@ bool IsSet(const char* value)
     return value != nullptr && value[0] != '\0';
 }
 
-WheelSourceError StartEvdev()
+WheelSourceError StartEvdev(EvdevSource& source)
 {
-    switch (StartEvdevSource(kInputFolder)) {
+    switch (source.Start(kInputFolder)) {
     case EvdevStart::Running:
         return WheelSourceError::NoError;
     case EvdevStart::NoAccess:
@@ -43,19 +41,14 @@ WheelSourceKind ChooseWheelSource(const char* sessionType, const char* waylandDi
     return IsSet(display) ? WheelSourceKind::XInput : WheelSourceKind::Evdev;
 }
 
-WheelSourceStart StartWheelSource()
+WheelSource::WheelSource()
 {
     const WheelSourceKind kind = ChooseWheelSource(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"),
                                                    std::getenv("DISPLAY"));
-    if (kind == WheelSourceKind::XInput && StartX11WheelSource() == X11WheelStart::Running)
-        return {WheelSourceKind::XInput, WheelSourceError::NoError};
-    return {WheelSourceKind::Evdev, StartEvdev()};
-}
-
-void StopWheelSource()
-{
-    StopX11WheelSource();
-    StopEvdevSource();
+    if (kind == WheelSourceKind::XInput && m_x11.Start() == X11WheelStart::Running)
+        m_started = {WheelSourceKind::XInput, WheelSourceError::NoError};
+    else
+        m_started = {WheelSourceKind::Evdev, StartEvdev(m_evdev)};
 }
 
 const wchar_t* WheelSourceMessage(WheelSourceError error, TextLanguage language)

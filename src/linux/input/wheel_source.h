@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/texts/texts.h"
+#include "linux/input/evdev_source.h"
+#include "linux/input/x11_wheel_source.h"
 
 enum class WheelSourceKind { XInput, Evdev };
 
@@ -23,11 +25,25 @@ struct WheelSourceStart {
     WheelSourceError error;
 };
 
-// Starts the source the environment asks for; an X11 session whose server
-// cannot be used falls back to the kernel's devices. On an error nothing
-// runs, and the arrow keys are read from the X server where there is one.
-WheelSourceStart StartWheelSource();
-void StopWheelSource();
+// The running source, from construction to destruction.
+class WheelSource {
+public:
+    // Starts the source the environment asks for; an X11 session whose
+    // server cannot be used falls back to the kernel's devices. On an error
+    // nothing runs, and the arrow keys are read from the X server where
+    // there is one.
+    WheelSource();
+    ~WheelSource() = default; // each source stops itself
+    WheelSource(const WheelSource&) = delete;
+    WheelSource& operator=(const WheelSource&) = delete;
+
+    const WheelSourceStart& Started() const { return m_started; }
+
+private:
+    X11WheelSource m_x11;
+    EvdevSource m_evdev;
+    WheelSourceStart m_started;
+};
 
 // What to tell the user, once, about an error; L"" for NoError.
 const wchar_t* WheelSourceMessage(WheelSourceError error, TextLanguage language);

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "linux/handles/unique_fd.h"
-#include "linux/input/wheel_event.h"
 #include "linux/input/x11_display.h"
+#include "linux/input/wheel_event.h"
 #include "linux/input/x11_keymap.h"
 
 namespace {
@@ -18,39 +18,6 @@ namespace {
 // The core protocol's wheel buttons; 6 and 7 are the horizontal wheel.
 constexpr int kButtonWheelUp = 4;
 constexpr int kButtonWheelDown = 5;
-
-struct WheelSource {
-    UniqueDisplay display;
-    UniqueFd wake;
-    std::thread thread;
-
-    void Stop()
-    {
-        if (!thread.joinable())
-            return;
-        const uint64_t one = 1;
-        // An eventfd write of 1 cannot fail short of an overflow no one reaches.
-        (void)!write(wake.get(), &one, sizeof one);
-        thread.join();
-        X11FollowRawKeys(false);
-        display.reset();
-        wake.reset();
-    }
-    // Only reached when the program ends without stopping the source, and
-    // then mostly because the X server went away: Xlib's I/O error handler
-    // (Qt's too) calls exit(), possibly on this very thread, which could
-    // neither join itself nor talk to the dead connection. So let go: the
-    // thread ends when the wake descriptor closes under its poll, and the
-    // connection goes with the process.
-    ~WheelSource()
-    {
-        if (thread.joinable()) {
-            thread.detach();
-            (void)display.release();
-        }
-    }
-};
-WheelSource g_source;
 
 void HandleRawEvent(const XIRawEvent& raw, int type)
 {
@@ -121,9 +88,22 @@ bool SelectRawEvents(Display* display, int* xiOpcode)
 
 } // namespace
 
-X11WheelStart StartX11WheelSource()
+struct X11WheelSource::Running {
+    UniqueDisplay display;
+    UniqueFd wake;
+    std::thread thread;
+};
+
+X11WheelSource::X11WheelSource() = default;
+
+X11WheelSource::~X11WheelSource()
 {
-    if (g_source.thread.joinable())
+    Stop();
+}
+
+X11WheelStart X11WheelSource::Start()
+{
+    if (m_running)
         return X11WheelStart::Running;
     UniqueDisplay display = OpenInputDisplay();
     if (!display)
@@ -134,15 +114,27 @@ X11WheelStart StartX11WheelSource()
     UniqueFd wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wake)
         return X11WheelStart::NoDisplay;
-    g_source.display = std::move(display);
-    g_source.wake = std::move(wake);
+    m_running = std::make_unique<Running>();
+    m_running->display = std::move(display);
+    m_running->wake = std::move(wake);
     X11FollowRawKeys(true);
     // From here on only the thread touches the connection, until the join.
-    g_source.thread = std::thread(RunWheelThread, g_source.display.get(), xiOpcode, g_source.wake.get());
+    m_running->thread = std::thread(RunWheelThread, m_running->display.get(), xiOpcode, m_running->wake.get());
     return X11WheelStart::Running;
 }
 
-void StopX11WheelSource()
+// When the X server goes away, Xlib's I/O error handler calls exit() from
+// whichever connection notices, possibly this thread's; exit() runs no
+// destructor of an object on a stack, so nothing here joins a thread that
+// is ending the process.
+void X11WheelSource::Stop()
 {
-    g_source.Stop();
+    if (!m_running)
+        return;
+    const uint64_t one = 1;
+    // An eventfd write of 1 cannot fail short of an overflow no one reaches.
+    (void)!write(m_running->wake.get(), &one, sizeof one);
+    m_running->thread.join();
+    X11FollowRawKeys(false);
+    m_running.reset();
 }

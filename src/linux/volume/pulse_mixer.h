@@ -3,24 +3,43 @@
 // libpulse's own, and reconnected on a backoff when the server goes away.
 #pragma once
 
-// Starts the connection thread; the first connection may still be on its way
-// when this returns. False only when the thread cannot be started.
-bool StartPulseMixer();
-// Disconnects and stops the thread. Reads fail from then on.
-void StopPulseMixer();
+#include <QObject>
 
-// Waits until the default sink is known (reads succeed); false at the deadline.
-bool WaitForPulseSink(int timeoutMs);
-// Waits until the server has answered every volume write so far.
-bool WaitForPulseWrites(int timeoutMs);
+#include <memory>
 
-// Called whenever the level the engine reads may have changed (a server
-// event, a write, a new default sink, the connection back), on the
-// connection thread or on the writer's thread; not when reads start to fail,
-// since a failed reading is no new level. Keep it short and thread-safe:
-// hand the news to the thread that owns the windows.
-using PulseChangeHandler = void (*)(void* context);
-void SetPulseChangeHandler(PulseChangeHandler handler, void* context);
+struct PulseState;
 
-// How many connections were attempted since the start; shows the backoff.
-unsigned PulseConnectAttempts();
+// One per process at a time: while it lives, the engine's reads and writes
+// (ReadDevicePair, WriteFirstDevicePair) go to it; before and after they fail.
+class PulseMixer : public QObject {
+    Q_OBJECT
+
+public:
+    // Starts the connection thread; the first connection may still be on its
+    // way when this returns.
+    explicit PulseMixer(QObject* parent = nullptr);
+    // Disconnects and stops the thread. Reads fail from then on.
+    ~PulseMixer() override;
+    PulseMixer(const PulseMixer&) = delete;
+    PulseMixer& operator=(const PulseMixer&) = delete;
+
+    // False only when the thread could not be started.
+    bool IsRunning() const;
+    // Waits until the default sink is known (reads succeed); false at the deadline.
+    bool WaitForSink(int timeoutMs);
+    // Waits until the server has answered every volume write so far.
+    bool WaitForWrites(int timeoutMs);
+    // How many connections were attempted since the start; shows the backoff.
+    unsigned ConnectAttempts() const;
+
+signals:
+    // The level the engine reads may have changed (a server event, a write,
+    // a new default sink, the connection back); not when reads start to
+    // fail, since a failed reading is no new level. Emitted on the
+    // connection thread or the writer's: connect it queued to reach the
+    // thread that owns the windows.
+    void changed();
+
+private:
+    std::unique_ptr<PulseState> m_state;
+};

@@ -34,7 +34,8 @@ uint32_t EngineLeftWord()
 int main(int argc, char** argv)
 {
     const int changes = argc > 1 ? std::atoi(argv[1]) : 100;
-    if (!StartPulseMixer() || !WaitForPulseSink(5000)) {
+    PulseMixer mixer;
+    if (!mixer.IsRunning() || !mixer.WaitForSink(5000)) {
         std::fprintf(stderr, "mixer_latency: no sound server\n");
         return 1;
     }
@@ -63,6 +64,5 @@ int main(int argc, char** argv)
         if (EngineLeftWord() == word)
             std::printf("%.3f\n", std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
     }
-    StopPulseMixer();
     return 0;
 }

@@ -343,17 +343,18 @@ TEST_F(EvdevReader, RecordSplitAcrossReadsAndDeviceGone)
 // later) and stops cleanly; a folder that is not there is an error.
 TEST(EvdevSource, FolderWithoutDevicesRunsAndStops)
 {
-    EXPECT_EQ(StartEvdevSource("/nonexistent/sonaro-input"), EvdevStart::NoDevices);
+    EvdevSource source;
+    EXPECT_EQ(source.Start("/nonexistent/sonaro-input"), EvdevStart::NoDevices);
 
     char folder[] = "/tmp/sonaro-evdev-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     std::ofstream(std::string(folder) + "/event0") << "not a device";
-    EXPECT_EQ(StartEvdevSource(folder), EvdevStart::Running);
-    EXPECT_EQ(StartEvdevSource(folder), EvdevStart::Running) << "a second start changes nothing";
+    EXPECT_EQ(source.Start(folder), EvdevStart::Running);
+    EXPECT_EQ(source.Start(folder), EvdevStart::Running) << "a second start changes nothing";
     // Hot-plug wakes the thread, which looks and finds nothing to read.
     std::ofstream(std::string(folder) + "/event1") << "nor this";
-    StopEvdevSource();
-    StopEvdevSource();
+    source.Stop();
+    source.Stop();
     std::filesystem::remove_all(folder);
 }
 

@@ -13,6 +13,9 @@
 //   - the sound server's change event that shows both channels moved
 // (a libpulse client of its own, so the figure includes the server's round).
 // Prints one "name value" line per figure, in milliseconds.
+// Qt before Xlib: Xlib's macros (None, KeyPress) would break Qt's enums.
+#include "linux/volume/pulse_mixer.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -26,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,7 +38,6 @@
 #include "core/settings/option_names.h"
 #include "core/settings/options.h"
 #include "linux/input/x11_wheel_source.h"
-#include "linux/volume/pulse_mixer.h"
 
 namespace {
 
@@ -280,13 +283,17 @@ int main(int argc, char** argv)
         return 1;
     }
     sink.SetAll(0.5);
+    std::unique_ptr<PulseMixer> mixer;
+    std::unique_ptr<X11WheelSource> source;
     if (!external) {
-        if (!StartPulseMixer() || !WaitForPulseSink(kConnectDeadlineMs)) {
+        mixer = std::make_unique<PulseMixer>();
+        if (!mixer->IsRunning() || !mixer->WaitForSink(kConnectDeadlineMs)) {
             std::fprintf(stderr, "the mixer found no sink\n");
             return 1;
         }
         WriteOptionBOOL(opt::kTriggerMouseWheel, 1);
-        if (StartX11WheelSource() != X11WheelStart::Running) {
+        source = std::make_unique<X11WheelSource>();
+        if (source->Start() != X11WheelStart::Running) {
             std::fprintf(stderr, "no X server with XInput 2.2\n");
             return 1;
         }
@@ -310,8 +317,8 @@ int main(int argc, char** argv)
     int failures = 0;
     for (int i = 0; i < notches; ++i) {
         const unsigned button = i % 2 == 0 ? 4 : 5;
-        if (!external)
-            WaitForPulseWrites(kDeadlineMs);
+        if (mixer)
+            mixer->WaitForWrites(kDeadlineMs);
         if (!sink.Arm()) {
             ++failures;
             continue;
@@ -335,10 +342,8 @@ int main(int argc, char** argv)
     XTestFakeKeyEvent(injector, control, False, 0);
     XSync(injector, False);
     XCloseDisplay(injector);
-    if (!external) {
-        StopX11WheelSource();
-        StopPulseMixer();
-    }
+    source.reset();
+    mixer.reset();
 
     std::printf("notches %zu\n", figures.added.size());
     std::printf("missed %d\n", failures);

@@ -4,6 +4,9 @@
 // GoogleTest before Xlib, whose None macro would break it.
 #include <gtest/gtest.h>
 
+// Qt before Xlib: Xlib's macros (None, KeyPress) would break Qt's enums.
+#include "linux/volume/pulse_mixer.h"
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -13,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +28,6 @@
 #include "core/volume/volume_mixer.h"
 #include "linux/input/evdev_source.h"
 #include "linux/input/x11_wheel_source.h"
-#include "linux/volume/pulse_mixer.h"
 
 #include "bench.h"
 
@@ -87,34 +90,38 @@ protected:
         ASSERT_EQ(bench::MissingBench(), "");
         s_config = bench::MakeTempFolder();
         setenv("XDG_CONFIG_HOME", s_config.c_str(), 1);
-        ASSERT_TRUE(StartPulseMixer());
+        s_mixer = std::make_unique<PulseMixer>();
+        ASSERT_TRUE(s_mixer->IsRunning());
     }
     static void TearDownTestSuite()
     {
-        StopPulseMixer();
+        s_mixer.reset();
         bench::RemoveTree(s_config);
     }
     void SetUp() override
     {
         ASSERT_EQ(bench::MissingBench(), "");
-        ASSERT_TRUE(WaitForPulseSink(bench::kDeadlineMs));
+        ASSERT_TRUE(s_mixer->WaitForSink(bench::kDeadlineMs));
     }
 
     static std::string s_config;
+    static std::unique_ptr<PulseMixer> s_mixer;
 };
 
 std::string InputBench::s_config;
+std::unique_ptr<PulseMixer> InputBench::s_mixer;
 
 class WheelOnX11 : public InputBench {
 protected:
     static void SetUpTestSuite()
     {
         InputBench::SetUpTestSuite();
-        ASSERT_EQ(StartX11WheelSource(), X11WheelStart::Running);
+        s_source = std::make_unique<X11WheelSource>();
+        ASSERT_EQ(s_source->Start(), X11WheelStart::Running);
     }
     static void TearDownTestSuite()
     {
-        StopX11WheelSource();
+        s_source.reset();
         InputBench::TearDownTestSuite();
     }
 
@@ -133,7 +140,11 @@ protected:
     {
         Xdotool("keyup Control_L Control_R Alt_L Alt_R Shift_L Shift_R ISO_Level3_Shift Up Down");
     }
+
+    static std::unique_ptr<X11WheelSource> s_source;
 };
+
+std::unique_ptr<X11WheelSource> WheelOnX11::s_source;
 
 TEST_F(WheelOnX11, CtrlAltNotchStepsBothChannelsEachWay)
 {
@@ -413,7 +424,8 @@ TEST_F(EvdevOnUinput, VirtualDeviceNotchStepsTheSink)
     const char* node = libevdev_uinput_get_devnode(uinput);
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(WaitUntil([node] { return access(node, R_OK) == 0; }));
-    ASSERT_EQ(StartEvdevSource("/dev/input"), EvdevStart::Running);
+    EvdevSource source;
+    ASSERT_EQ(source.Start("/dev/input"), EvdevStart::Running);
 
     auto send = [uinput](unsigned type, unsigned code, int value) {
         libevdev_uinput_write_event(uinput, type, code, value);
@@ -425,7 +437,7 @@ TEST_F(EvdevOnUinput, VirtualDeviceNotchStepsTheSink)
     EXPECT_TRUE(WaitUntil([] { return SinkPair() == Pair(kHalfUp); })) << std::hex << SinkPair();
     send(EV_KEY, KEY_LEFTALT, 0);
     send(EV_KEY, KEY_LEFTCTRL, 0);
-    StopEvdevSource();
+    source.Stop();
     libevdev_uinput_destroy(uinput);
 }
 

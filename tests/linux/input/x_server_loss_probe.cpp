@@ -68,7 +68,10 @@ int main()
         std::fprintf(stderr, "probe: no Xvfb\n");
         return 3;
     }
-    const bool running = StartX11WheelSource() == X11WheelStart::Running;
+    // On main's stack, as in the program: exit() from the wheel's thread
+    // runs no destructor of it.
+    X11WheelSource source;
+    const bool running = source.Start() == X11WheelStart::Running;
     IsKeyDownNow(vk::kControl); // opens the key-state connection too
     kill(server, SIGKILL);
     waitpid(server, nullptr, 0);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -48,6 +49,14 @@ std::vector<uint32_t> ServerHolds(const std::string& sink)
 }
 
 std::atomic<int> g_changes{0};
+std::unique_ptr<PulseMixer> g_mixer;
+
+void StartMixer()
+{
+    g_mixer = std::make_unique<PulseMixer>();
+    // Direct: the test has no event loop, and counts on the signalling thread.
+    QObject::connect(g_mixer.get(), &PulseMixer::changed, [] { ++g_changes; });
+}
 
 class PulseMixerTest : public ::testing::Test {
 protected:
@@ -56,20 +65,19 @@ protected:
         // An empty option folder: "ChangeStep" reads as its default, 5.
         s_config = bench::MakeTempFolder();
         setenv("XDG_CONFIG_HOME", s_config.c_str(), 1);
-        SetPulseChangeHandler([](void*) { ++g_changes; }, nullptr);
-        ASSERT_TRUE(StartPulseMixer());
+        StartMixer();
+        ASSERT_TRUE(g_mixer->IsRunning());
     }
     static void TearDownTestSuite()
     {
-        StopPulseMixer();
-        SetPulseChangeHandler(nullptr, nullptr);
+        g_mixer.reset();
         bench::RemoveTree(s_config);
     }
     void SetUp() override
     {
         ASSERT_EQ(bench::MissingBench(), "");
         ASSERT_TRUE(bench::Pactl(std::string("set-default-sink ") + kMainSink));
-        ASSERT_TRUE(WaitForPulseSink(bench::kDeadlineMs));
+        ASSERT_TRUE(g_mixer->WaitForSink(bench::kDeadlineMs));
     }
 
     static std::string s_config;
@@ -93,7 +101,7 @@ TEST_F(PulseMixerTest, StepSetsBothChannelsAndTheReadingFollowsAtOnce)
 
     StepVolume(true); // 40 + 5 = 45 % -> word 29490 on both channels
     EXPECT_EQ(EngineReads(), Pair(29490, 29490));
-    ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
+    ASSERT_TRUE(g_mixer->WaitForWrites(bench::kDeadlineMs));
     const std::vector<uint32_t> expected{WordToServerVolume(29490), WordToServerVolume(29490)};
     EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds(kMainSink) == expected; }));
 
@@ -109,7 +117,7 @@ TEST_F(PulseMixerTest, ReadingReflectsTheLastWrite)
         ASSERT_EQ(WriteFirstDevicePair(pair), kMixerNoError);
         EXPECT_EQ(EngineReads(), pair);
     }
-    ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
+    ASSERT_TRUE(g_mixer->WaitForWrites(bench::kDeadlineMs));
     const std::vector<uint32_t> expected{WordToServerVolume(65535), WordToServerVolume(0)};
     EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds(kMainSink) == expected; }));
     // The server's own answer, arriving after the writes, agrees.
@@ -126,7 +134,7 @@ TEST_F(PulseMixerTest, FollowsTheDefaultSinkSwitchedByPactl)
     EXPECT_TRUE(EngineReadsPair(Pair(13107, 13107)));
 
     StepVolume(true); // 20 + 5 = 25 % -> 16383
-    ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
+    ASSERT_TRUE(g_mixer->WaitForWrites(bench::kDeadlineMs));
     const std::vector<uint32_t> stepped{WordToServerVolume(16383), WordToServerVolume(16383)};
     EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds("other") == stepped; }));
     const std::vector<uint32_t> untouched{26214, 26214};
@@ -148,7 +156,7 @@ TEST_F(PulseMixerTest, MonoSinkGivesBothWordsItsChannel)
     EXPECT_TRUE(EngineReadsPair(Pair(13107, 13107)));
 
     StepVolume(false); // 20 - 5 = 15 % -> 9830
-    ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
+    ASSERT_TRUE(g_mixer->WaitForWrites(bench::kDeadlineMs));
     const std::vector<uint32_t> expected{WordToServerVolume(9830)};
     EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds("mono") == expected; }));
     EXPECT_EQ(EngineReads(), Pair(9830, 9830));
@@ -168,20 +176,20 @@ TEST_F(PulseMixerTest, ServerRestartFailsReadsThenStepsAgainWithoutBusyLooping)
     StepVolume(true); // changes nothing and does not crash
 
     // Attempts back off: four more of them take at least the first three waits.
-    const unsigned attempts = PulseConnectAttempts();
+    const unsigned attempts = g_mixer->ConnectAttempts();
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(bench::WaitUntil([&] { return PulseConnectAttempts() >= attempts + 4; }));
+    ASSERT_TRUE(bench::WaitUntil([&] { return g_mixer->ConnectAttempts() >= attempts + 4; }));
     const auto spent = std::chrono::steady_clock::now() - start;
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 100 + 200 + 400);
     EXPECT_EQ(g_changes.load(), changesBefore) << "a server gone is no change of level to announce";
 
     ASSERT_TRUE(bench::StartSoundServer());
-    ASSERT_TRUE(WaitForPulseSink(bench::kDeadlineMs));
+    ASSERT_TRUE(g_mixer->WaitForSink(bench::kDeadlineMs));
     // A fresh server starts at 100 %; the sink is found again by name.
     ASSERT_TRUE(SetSinkWords(kMainSink, 26214, 26214));
     ASSERT_TRUE(EngineReadsPair(Pair(26214, 26214)));
     StepVolume(true);
-    ASSERT_TRUE(WaitForPulseWrites(bench::kDeadlineMs));
+    ASSERT_TRUE(g_mixer->WaitForWrites(bench::kDeadlineMs));
     const std::vector<uint32_t> expected{WordToServerVolume(29490), WordToServerVolume(29490)};
     EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds(kMainSink) == expected; }));
 }
@@ -189,13 +197,14 @@ TEST_F(PulseMixerTest, ServerRestartFailsReadsThenStepsAgainWithoutBusyLooping)
 TEST_F(PulseMixerTest, StartedBeforeTheServerItConnectsWhenTheServerComes)
 {
     // As at login, when the sound server may come after the program.
-    StopPulseMixer();
+    g_mixer.reset();
     ASSERT_TRUE(bench::StopSoundServer());
-    ASSERT_TRUE(StartPulseMixer());
-    EXPECT_FALSE(WaitForPulseSink(0));
+    StartMixer();
+    ASSERT_TRUE(g_mixer->IsRunning());
+    EXPECT_FALSE(g_mixer->WaitForSink(0));
     EXPECT_EQ(EngineReads(), ~0u);
     ASSERT_TRUE(bench::StartSoundServer());
-    ASSERT_TRUE(WaitForPulseSink(bench::kDeadlineMs));
+    ASSERT_TRUE(g_mixer->WaitForSink(bench::kDeadlineMs));
     ASSERT_TRUE(SetSinkWords(kMainSink, 13107, 13107));
     EXPECT_TRUE(EngineReadsPair(Pair(13107, 13107)));
 }

@@ -1,0 +1,84 @@
+#include "linux/app/sonaro_app.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+
+#include "core/settings/option_names.h"
+#include "core/settings/options.h"
+#include "core/texts/texts.h"
+#include "linux/app/app_identity.h"
+#include "linux/app/info_dialog.h"
+#include "linux/app/splash.h"
+#include "linux/settings/language_choice.h"
+#include "linux/settings/settings_dialog.h"
+
+SonaroApp::SonaroApp(bool firstRun)
+    : m_monitor(m_mixer, m_trailer, m_notifier)
+    , m_tray(MakeTrayCommands())
+{
+    connect(&m_monitor, &VolumeMonitor::announced, &m_tray, &TrayIcon::RefreshMenuLevel);
+    TellWheelSourceError();
+    // From inside the event loop, so that a request to end the program while
+    // the store warning or the first-run dialog is open ends the loop it is
+    // about to run.
+    QTimer::singleShot(0, this, [this, firstRun] {
+        ProbeOptionStore();
+        if (firstRun)
+            RunModal<SettingsDialog>();
+        ShowSplash();
+    });
+}
+
+SonaroApp::~SonaroApp() = default;
+
+TrayCommands SonaroApp::MakeTrayCommands()
+{
+    TrayCommands commands;
+    commands.settings = [this] { RunModal<SettingsDialog>(); };
+    commands.info = [this] { RunModal<InfoDialog>(); };
+    commands.website = [] { QDesktopServices::openUrl(QUrl(QString::fromWCharArray(text::kWebsiteUrl))); };
+    commands.exit = [] { QCoreApplication::exit(0); };
+    commands.openDialog = [this]() -> QWidget* { return m_openDialog.data(); };
+    return commands;
+}
+
+template <typename Dialog>
+void SonaroApp::RunModal()
+{
+    if (m_openDialog) {
+        m_openDialog->raise();
+        m_openDialog->activateWindow();
+        return;
+    }
+    Dialog dialog;
+    m_openDialog = &dialog;
+    dialog.exec();
+    m_openDialog = nullptr;
+}
+
+// Once per start, without holding the start up: the wheel cannot work, and
+// the message says what the user can do about it.
+void SonaroApp::TellWheelSourceError()
+{
+    const wchar_t* text = WheelSourceMessage(m_wheel.Started().error, CurrentLanguage());
+    if (!text || !text[0])
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(app::kFullName), QString::fromWCharArray(text),
+                                QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void SonaroApp::ProbeOptionStore()
+{
+    // A store that does not keep a value is worth one warning per start.
+    WriteOptionBOOL(opt::kIsTrue, 1);
+    if (ReadOptionBOOL(opt::kIsTrue, 0) != 0)
+        return;
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(app::kFullName), UiText(text::kStoreHeadline));
+    box.setInformativeText(UiText(text::kStoreFileText));
+    box.exec();
+}

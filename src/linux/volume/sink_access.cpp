@@ -1,0 +1,77 @@
+// The engine's reads and writes of the default sink's volume, through the
+// cache: a read never waits for the server, and a write shows in the next
+// read at once.
+#include "linux/volume/pulse_state.h"
+
+#include "core/volume/volume_mixer.h"
+#include "linux/volume/sink_volume.h"
+
+#include <pulse/introspect.h>
+
+namespace {
+
+void OnWriteDone(pa_context*, int, void* userdata)
+{
+    auto& state = *static_cast<PulseState*>(userdata);
+    bool last;
+    {
+        std::lock_guard<std::mutex> lock(state.cacheMutex);
+        if (state.cache.pendingWrites > 0)
+            --state.cache.pendingWrites;
+        last = state.cache.pendingWrites == 0;
+    }
+    state.cacheChanged.notify_all();
+    // Whether the server took the volume or refused it, its own answer now
+    // replaces what the write put into the cache.
+    if (last)
+        AskForDefaultSink(state);
+}
+
+} // namespace
+
+// Both device identities of the engine lead to the server's default sink.
+unsigned ReadSinkPair(PulseState& state, uint32_t* pair)
+{
+    std::lock_guard<std::mutex> lock(state.cacheMutex);
+    if (!state.cache.ready)
+        return kMixerError;
+    *pair = PairFromSinkVolume(state.cache.volume, state.cache.map);
+    return kMixerNoError;
+}
+
+unsigned WriteSinkPair(PulseState& state, uint32_t pair)
+{
+    if (!state.loop)
+        return kMixerError;
+    {
+        LoopLock loopLock(state);
+        if (!state.context || pa_context_get_state(state.context) != PA_CONTEXT_READY)
+            return kMixerError;
+        std::string name;
+        pa_cvolume volume;
+        {
+            std::lock_guard<std::mutex> lock(state.cacheMutex);
+            SinkCache& cache = state.cache;
+            if (!cache.ready)
+                return kMixerError;
+            volume = SinkVolumeFromPair(pair, cache.volume, cache.map);
+            name = cache.name;
+            // The next reading shows this write at once, without a round trip.
+            cache.volume = volume;
+            ++cache.pendingWrites;
+        }
+        pa_operation* operation =
+            pa_context_set_sink_volume_by_name(state.context, name.c_str(), &volume, OnWriteDone, &state);
+        if (!operation) {
+            {
+                std::lock_guard<std::mutex> lock(state.cacheMutex);
+                --state.cache.pendingWrites;
+            }
+            AskForDefaultSink(state); // undo what the cache took on trust
+            return kMixerError;
+        }
+        pa_operation_unref(operation);
+    }
+    state.announce();
+    return kMixerNoError;
+}
