@@ -25,10 +25,17 @@ protected:
         m_home = bench::MakeTempFolder();
         ASSERT_FALSE(m_home.empty());
         setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
+        // Links are followed only into the home folder.
+        m_savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        setenv("HOME", m_home.c_str(), 1);
         m_folder = m_home + "/Orvane";
         m_file = m_folder + "/Sonaro.ini";
     }
-    void TearDown() override { bench::RemoveTree(m_home); }
+    void TearDown() override
+    {
+        setenv("HOME", m_savedHome.c_str(), 1);
+        bench::RemoveTree(m_home);
+    }
 
     void PutFile(const std::string& text)
     {
@@ -50,6 +57,7 @@ protected:
     }
 
     std::string m_home;
+    std::string m_savedHome;
     std::string m_folder;
     std::string m_file;
 };
@@ -58,8 +66,7 @@ TEST_F(OptionStoreTest, PathFollowsXdgConfigHomeOrHome)
 {
     EXPECT_EQ(OptionFilePath(), m_file);
     setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
-    const std::string home = std::getenv("HOME");
-    EXPECT_EQ(OptionFilePath(), home + "/.config/Orvane/Sonaro.ini");
+    EXPECT_EQ(OptionFilePath(), m_home + "/.config/Orvane/Sonaro.ini");
     setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
 }
 
