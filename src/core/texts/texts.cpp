@@ -30,12 +30,32 @@ constexpr TextPair kTexts[] = {
 
 static_assert(sizeof kTexts / sizeof kTexts[0] == text::kLast - text::kFirst + 1, "one entry per text id");
 
+// Settings that cannot be saved (Linux): index 0 is text::kSaveFirst.
+constexpr TextPair kSaveTexts[] = {
+    {L"Sonaro cannot save this setting.", L"Sonaro kann diese Einstellung nicht speichern."},
+    {L"The file below is not an ordinary file of yours in your home folder, or it is not Sonaro's own. Sonaro "
+     L"leaves it untouched; the setting keeps its previous value.",
+     L"Die unten genannte Datei ist keine gew\u00f6hnliche Datei von Ihnen in Ihrem Home-Ordner, oder sie stammt "
+     L"nicht von Sonaro. Sonaro l\u00e4sst sie unver\u00e4ndert; die Einstellung beh\u00e4lt ihren bisherigen Wert."},
+    {L"The file below could not be written: its folder may be read-only or the disk full. The setting keeps its "
+     L"previous value.",
+     L"Die unten genannte Datei konnte nicht geschrieben werden: Ihr Ordner ist vielleicht schreibgesch\u00fctzt "
+     L"oder der Datentr\u00e4ger voll. Die Einstellung beh\u00e4lt ihren bisherigen Wert."},
+};
+
+static_assert(sizeof kSaveTexts / sizeof kSaveTexts[0] == text::kSaveLast - text::kSaveFirst + 1,
+              "one entry per text id");
+
 } // namespace
 
 const wchar_t* LookUpText(TextLanguage language, int id)
 {
-    if (id < text::kFirst || id > text::kLast)
+    const TextPair* pair = nullptr;
+    if (id >= text::kFirst && id <= text::kLast)
+        pair = &kTexts[id - text::kFirst];
+    else if (id >= text::kSaveFirst && id <= text::kSaveLast)
+        pair = &kSaveTexts[id - text::kSaveFirst];
+    else
         return L"";
-    const TextPair& pair = kTexts[id - text::kFirst];
-    return language == TextLanguage::German ? pair.german : pair.english;
+    return language == TextLanguage::German ? pair->german : pair->english;
 }

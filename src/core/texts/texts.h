@@ -20,6 +20,14 @@ inline constexpr int kTermsUrl = 12;
 inline constexpr int kFirst = kLanguageName;
 inline constexpr int kLast = kTermsUrl;
 
+// The Linux edition's messages when a setting cannot be saved; not in the
+// Windows string resources, hence a block of their own.
+inline constexpr int kSaveHeadline = 101;
+inline constexpr int kSaveNotOursText = 102;
+inline constexpr int kSaveFailedText = 103;
+inline constexpr int kSaveFirst = kSaveHeadline;
+inline constexpr int kSaveLast = kSaveFailedText;
+
 // The maker's web address, opened by the menu and the info dialog.
 inline constexpr wchar_t kWebsiteUrl[] = L"https://www.orvane.example/";
 } // namespace text
