@@ -19,6 +19,7 @@
 #include "linux/feedback/volume_monitor.h"
 #include "linux/resources/sonaro_icon.h"
 #include "linux/settings/language_choice.h"
+#include "linux/settings/save_problem_message.h"
 #include "linux/settings/settings_dialog.h"
 #include "linux/volume/pulse_mixer.h"
 
@@ -45,9 +46,9 @@ void RunModal()
 
 void ProbeOptionStore()
 {
-    // A store that does not keep a value is worth one warning per start.
-    WriteOptionBOOL(opt::kIsTrue, 1);
-    if (ReadOptionBOOL(opt::kIsTrue, 0) != 0)
+    // A store that does not keep a value is worth one warning per start; a
+    // write that fails has been told by the save-problem message already.
+    if (WriteOptionBOOL(opt::kIsTrue, 1) == 0 || ReadOptionBOOL(opt::kIsTrue, 0) != 0)
         return;
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(app::kFullName), UiText(text::kStoreHeadline));
     box.setInformativeText(UiText(text::kStoreText));
@@ -80,6 +81,8 @@ void StartDesktop(bool firstRun)
     QApplication::setWindowIcon(SonaroIcon());
     // Sonaro lives in the tray: closing its last dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A setting that cannot be saved is told once, whoever wrote it.
+    ShowSaveProblemsToUser(QString::fromUtf8(app::kFullName));
 
     TrayCommands commands;
     commands.settings = [] { RunModal<SettingsDialog>(); };
