@@ -1,6 +1,7 @@
 #include "linux/settings/atomic_write.h"
 
 #include "linux/handles/unique_fd.h"
+#include "linux/settings/file_guard.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,14 +10,6 @@
 #include <cerrno>
 
 namespace {
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 // The one name a new text has before it is renamed over the file: hidden,
 // and not ending in .ini or .desktop, so nobody reads it as the real thing;

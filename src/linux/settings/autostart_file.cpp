@@ -106,11 +106,6 @@ bool IsSonaroExec(const std::string& exec, const std::string& binaryPath)
     return program == kProgramName || EndsWith(program, std::string("/") + kProgramName);
 }
 
-std::string FolderOf(const std::string& path)
-{
-    return path.substr(0, path.rfind('/'));
-}
-
 bool Write(const std::string& path, const WriteTarget& target, const std::string& text)
 {
     if (target.exists && target.text == text)

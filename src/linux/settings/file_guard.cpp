@@ -13,18 +13,8 @@
 
 namespace {
 
-// As the kernel's own limit on links followed in one lookup.
-constexpr int kMaxLinks = 40;
 // Each one lost only to a rename between two calls.
 constexpr int kReadAttempts = 8;
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 std::string NameOf(const std::string& path)
 {
@@ -96,6 +86,25 @@ UniqueFd OpenChecked(const std::string& path, const struct stat& seen, bool noFo
 
 } // namespace
 
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool NextInLinkChain(const std::string& link, std::string* next)
+{
+    char target[PATH_MAX];
+    const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+    if (length <= 0)
+        return false;
+    target[length] = '\0';
+    *next = target[0] == '/' ? std::string(target) : FolderOf(link) + "/" + target;
+    return true;
+}
+
 bool MakeFolders(const std::string& folder)
 {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
@@ -143,12 +152,8 @@ bool FindWriteTarget(const std::string& path, size_t maxBytes, WriteTarget* targ
             return true;
         }
         if (S_ISLNK(info.st_mode)) {
-            char next[PATH_MAX];
-            const ssize_t length = readlink(current.c_str(), next, sizeof next - 1);
-            if (length <= 0)
+            if (!NextInLinkChain(current, &current))
                 return false;
-            next[length] = '\0';
-            current = next[0] == '/' ? std::string(next) : FolderOf(current) + "/" + next;
             continue;
         }
         if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() ||

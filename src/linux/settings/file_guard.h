@@ -10,6 +10,15 @@
 #include <cstddef>
 #include <string>
 
+// As the kernel's own limit on links followed in one lookup.
+inline constexpr int kMaxLinks = 40;
+
+// The folder part of an absolute path ("/" for a file in the root).
+std::string FolderOf(const std::string& path);
+// The path a symbolic link names, relative targets taken from the link's
+// folder; false when `link` is no link.
+bool NextInLinkChain(const std::string& link, std::string* next);
+
 // Makes the folder and the ones above it (mode 0700); true when it exists.
 bool MakeFolders(const std::string& folder);
 

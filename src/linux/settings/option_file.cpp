@@ -20,7 +20,7 @@ constexpr size_t kMaxFileBytes = 1 << 20;
 
 // Readers on two threads share the snapshot; a write invalidates it.
 std::mutex g_readMutex;
-OptionSnapshot g_snapshot;
+OptionSnapshot g_snapshot(kMaxFileBytes);
 // Writes are the main thread's; the mutex keeps a test's or a second
 // writer's read-modify-write whole.
 std::mutex g_writeMutex;

@@ -2,34 +2,22 @@
 
 #include "linux/settings/file_guard.h"
 
-#include <limits.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace {
 
-// Larger files are not ours: their options read as the readers' defaults.
-constexpr size_t kMaxFileBytes = 1 << 20;
-constexpr int kMaxLinks = 40;
 // Anything that can change what the file holds or which file the name means.
 constexpr uint32_t kWatchMask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                                 IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 } // namespace
 
-OptionSnapshot::OptionSnapshot()
+OptionSnapshot::OptionSnapshot(size_t maxBytes)
     : m_inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    , m_maxBytes(maxBytes)
 {
 }
 
@@ -64,7 +52,7 @@ void OptionSnapshot::Load(const std::string& path)
     // is in what we read.
     Watch(path);
     std::string text;
-    m_readable = ReadRegularFile(path, kMaxFileBytes, &text) == FileRead::Read;
+    m_readable = ReadRegularFile(path, m_maxBytes, &text) == FileRead::Read;
     m_entries = m_readable ? ini::ParseEntries(text) : ini::Entries();
     m_path = path;
     m_valid = true;
@@ -91,14 +79,7 @@ void OptionSnapshot::Watch(const std::string& path)
             return;
         }
         m_watches.push_back(wd);
-        struct stat info;
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        if (!NextInLinkChain(current, &current))
             return;
-        char next[PATH_MAX];
-        const ssize_t length = readlink(current.c_str(), next, sizeof next - 1);
-        if (length <= 0)
-            return;
-        next[length] = '\0';
-        current = next[0] == '/' ? std::string(next) : FolderOf(current) + "/" + next;
     }
 }

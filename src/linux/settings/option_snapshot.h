@@ -6,12 +6,14 @@
 #include "linux/handles/unique_fd.h"
 #include "linux/settings/option_grammar.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 class OptionSnapshot {
 public:
-    OptionSnapshot();
+    // Files larger than maxBytes read as unreadable.
+    explicit OptionSnapshot(size_t maxBytes);
 
     // The keys of the file at `path`; nullptr when it cannot be read.
     // Not thread-safe: the caller serialises.
@@ -27,6 +29,7 @@ private:
     void Watch(const std::string& path);
 
     UniqueFd m_inotify;
+    size_t m_maxBytes;
     std::vector<int> m_watches;
     bool m_watched = false; // every folder on the way to the file is watched
     bool m_valid = false;
