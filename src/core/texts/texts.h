@@ -1,5 +1,6 @@
-// The program's own texts 1..12 in English and German: the one table both
-// editions show, and the Windows string resources are checked against.
+// The program's own texts in English and German: 1..12, the one table both
+// editions show and the Windows string resources are checked against, and
+// blocks of ids beyond it that only one edition shows.
 #pragma once
 
 enum class TextLanguage { English, German };
