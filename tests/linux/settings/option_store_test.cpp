@@ -339,6 +339,16 @@ TEST_F(OptionStoreTest, ReadsComeFromOneSnapshotUntilTheFileChanges)
         ASSERT_EQ(WriteOptionDWORD(L"ChangeStep", step), 1);
         EXPECT_EQ(ReadOptionDWORD(L"ChangeStep", 0), step);
     }
+
+    // Behind a link, an edit of the file in the other folder is seen too.
+    const std::string dotfiles = m_home + "/dotfiles";
+    ASSERT_EQ(mkdir(dotfiles.c_str(), 0700), 0);
+    ASSERT_TRUE(bench::WriteFile(dotfiles + "/sonaro.ini", "[General]\nChangeStep=3\n"));
+    ASSERT_EQ(unlink(m_file.c_str()), 0);
+    ASSERT_EQ(symlink((dotfiles + "/sonaro.ini").c_str(), m_file.c_str()), 0);
+    EXPECT_EQ(ReadOptionDWORD(L"ChangeStep", 0), 3u);
+    ASSERT_TRUE(bench::WriteFile(dotfiles + "/sonaro.ini", "[General]\nChangeStep=4\n"));
+    EXPECT_EQ(ReadOptionDWORD(L"ChangeStep", 0), 4u);
 }
 
 TEST_F(OptionStoreTest, ReadersOnTwoThreadsNeverSeeHalfAFile)
