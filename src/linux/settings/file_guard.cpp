@@ -37,7 +37,7 @@ std::string RealPath(const std::string& path)
 std::string InRealFolder(const std::string& path)
 {
     const std::string folder = RealPath(FolderOf(path));
-    if (folder.empty())
+    if (folder.empty() || NameOf(path).empty())
         return std::string();
     return (folder == "/" ? std::string() : folder) + "/" + NameOf(path);
 }
