@@ -87,6 +87,22 @@ constexpr TextPair kLinuxTexts[] = {
 static_assert(sizeof kLinuxTexts / sizeof kLinuxTexts[0] == text::kLinuxLast - text::kLinuxFirst + 1,
               "one entry per Linux text id");
 
+// Settings that cannot be saved (Linux): index 0 is text::kSaveFirst.
+constexpr TextPair kSaveTexts[] = {
+    {L"Sonaro cannot save this setting.", L"Sonaro kann diese Einstellung nicht speichern."},
+    {L"The file below is not an ordinary file of yours in your home folder, or it is not Sonaro's own. Sonaro "
+     L"leaves it untouched; the setting keeps its previous value.",
+     L"Die unten genannte Datei ist keine gew\u00f6hnliche Datei von Ihnen in Ihrem Home-Ordner, oder sie stammt "
+     L"nicht von Sonaro. Sonaro l\u00e4sst sie unver\u00e4ndert; die Einstellung beh\u00e4lt ihren bisherigen Wert."},
+    {L"The file below could not be written: its folder may be read-only or the disk full. The setting keeps its "
+     L"previous value.",
+     L"Die unten genannte Datei konnte nicht geschrieben werden: Ihr Ordner ist vielleicht schreibgesch\u00fctzt "
+     L"oder der Datentr\u00e4ger voll. Die Einstellung beh\u00e4lt ihren bisherigen Wert."},
+};
+
+static_assert(sizeof kSaveTexts / sizeof kSaveTexts[0] == text::kSaveLast - text::kSaveFirst + 1,
+              "one entry per text id");
+
 const wchar_t* Pick(const TextPair& pair, TextLanguage language)
 {
     return language == TextLanguage::German ? pair.german : pair.english;
@@ -100,5 +116,7 @@ const wchar_t* LookUpText(TextLanguage language, int id)
         return Pick(kTexts[id - text::kFirst], language);
     if (id >= text::kLinuxFirst && id <= text::kLinuxLast)
         return Pick(kLinuxTexts[id - text::kLinuxFirst], language);
+    if (id >= text::kSaveFirst && id <= text::kSaveLast)
+        return Pick(kSaveTexts[id - text::kSaveFirst], language);
     return L"";
 }

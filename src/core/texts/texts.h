@@ -50,6 +50,13 @@ inline constexpr int kWheelNoInputDevices = 124;
 inline constexpr int kLinuxFirst = kStoreFileText;
 inline constexpr int kLinuxLast = kWheelNoInputDevices;
 
+// The Linux edition's messages when a setting cannot be saved.
+inline constexpr int kSaveHeadline = 125;
+inline constexpr int kSaveNotOursText = 126;
+inline constexpr int kSaveFailedText = 127;
+inline constexpr int kSaveFirst = kSaveHeadline;
+inline constexpr int kSaveLast = kSaveFailedText;
+
 // The maker's web address, opened by the menu and the info dialog.
 inline constexpr wchar_t kWebsiteUrl[] = L"https://www.orvane.example/";
 } // namespace text

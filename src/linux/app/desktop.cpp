@@ -4,6 +4,7 @@
 
 #include "linux/app/app_identity.h"
 #include "linux/resources/sonaro_icon.h"
+#include "linux/settings/save_problem_message.h"
 
 void PreferX11Windows()
 {
@@ -18,4 +19,6 @@ void SetUpApplicationIdentity()
     QApplication::setWindowIcon(SonaroIcon());
     // Sonaro lives in the tray: closing its last dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A setting that cannot be saved is told once, whoever wrote it.
+    ShowSaveProblemsToUser(QString::fromUtf8(app::kFullName));
 }

@@ -74,9 +74,9 @@ void SonaroApp::TellWheelSourceError()
 
 void SonaroApp::ProbeOptionStore()
 {
-    // A store that does not keep a value is worth one warning per start.
-    WriteOptionBOOL(opt::kIsTrue, 1);
-    if (ReadOptionBOOL(opt::kIsTrue, 0) != 0)
+    // A store that does not keep a value is worth one warning per start; a
+    // write that fails has been told by the save-problem message already.
+    if (WriteOptionBOOL(opt::kIsTrue, 1) == 0 || ReadOptionBOOL(opt::kIsTrue, 0) != 0)
         return;
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(app::kFullName), UiText(text::kStoreHeadline));
     box.setInformativeText(UiText(text::kStoreFileText));

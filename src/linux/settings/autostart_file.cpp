@@ -1,18 +1,23 @@
 #include "linux/settings/autostart_file.h"
 
-#include <cstdlib>
+#include "linux/settings/atomic_write.h"
+#include "linux/settings/file_guard.h"
+#include "linux/settings/option_grammar.h"
+#include "linux/settings/save_problem.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
-#include <QTextStream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 namespace {
 
 constexpr char kFileName[] = "sonaro.desktop";
+constexpr char kProgramName[] = "sonaro";
 constexpr char kAutorunSwitch[] = "--autorun";
+// Entries are a few hundred bytes; anything near this is not one.
+constexpr size_t kMaxEntryBytes = 64 * 1024;
 
 std::string EnvOrEmpty(const char* name)
 {
@@ -44,9 +49,71 @@ std::string EscapeStringValue(const std::string& value)
     return out;
 }
 
-bool IsTrueValue(const QString& value)
+bool IsTrueValue(const std::string& value)
 {
-    return value.trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+    return ini::SameName(ini::Trim(value), "true");
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+struct EntryFacts {
+    bool on = true;
+    std::string exec; // as written, escapes and quotes included
+};
+
+// The keys of the [Desktop Entry] group that matter here.
+EntryFacts ReadFacts(const std::string& text)
+{
+    EntryFacts facts;
+    bool inMainGroup = false;
+    for (const std::string& line : ini::SplitLines(text)) {
+        const std::string trimmed = ini::Trim(line);
+        if (!trimmed.empty() && trimmed[0] == '[') {
+            inMainGroup = trimmed == "[Desktop Entry]";
+            continue;
+        }
+        const size_t equals = trimmed.find('=');
+        if (!inMainGroup || trimmed.empty() || trimmed[0] == '#' || equals == std::string::npos)
+            continue;
+        const std::string key = ini::Trim(trimmed.substr(0, equals));
+        const std::string value = ini::Trim(trimmed.substr(equals + 1));
+        if (key == "Hidden" && IsTrueValue(value))
+            facts.on = false;
+        else if (key == "X-GNOME-Autostart-enabled" && !IsTrueValue(value))
+            facts.on = false;
+        else if (key == "Exec")
+            facts.exec = value;
+    }
+    return facts;
+}
+
+// Sonaro's own entry runs a program called sonaro with --autorun: this
+// binary, or one installed elsewhere before. A user's entry for Sonaro
+// without the switch is the user's.
+bool IsSonaroExec(const std::string& exec, const std::string& binaryPath)
+{
+    const std::string suffix = std::string(" ") + kAutorunSwitch;
+    if (exec == QuoteExecArgument(binaryPath) + suffix)
+        return true;
+    if (!EndsWith(exec, suffix))
+        return false;
+    std::string program = ini::Trim(exec.substr(0, exec.size() - suffix.size()));
+    if (program.size() >= 2 && program.front() == '"' && program.back() == '"')
+        program = program.substr(1, program.size() - 2);
+    return program == kProgramName || EndsWith(program, std::string("/") + kProgramName);
+}
+
+bool Write(const std::string& path, const WriteTarget& target, const std::string& text)
+{
+    if (target.exists && target.text == text)
+        return true;
+    const int error = ReplaceFileAtomically(target.path, text, target.mode, target.group);
+    if (error)
+        ReportSaveProblem({SaveProblemKind::WriteFailed, path, error});
+    return error == 0;
 }
 
 } // namespace
@@ -92,6 +159,7 @@ std::string BuildAutostartEntry(const std::string& binaryPath)
            "Name=Sonaro\n"
            "Comment=Change the volume with the mouse wheel\n"
            "Icon=sonaro\n"
+           "TryExec=" + EscapeStringValue(binaryPath) + "\n"
            "Exec=" + QuoteExecArgument(binaryPath) + " " + kAutorunSwitch + "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
@@ -100,30 +168,8 @@ std::string BuildAutostartEntry(const std::string& binaryPath)
 bool IsAutostartEnabled()
 {
     const std::string path = AutostartFilePath();
-    QFile file(QString::fromStdString(path));
-    if (path.empty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QTextStream in(&file);
-    bool inMainGroup = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inMainGroup)
-            continue;
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1);
-        if (key == QLatin1String("Hidden") && IsTrueValue(value))
-            return false;
-        if (key == QLatin1String("X-GNOME-Autostart-enabled") && !IsTrueValue(value))
-            return false;
-    }
-    return true;
+    std::string text;
+    return !path.empty() && ReadRegularFile(path, kMaxEntryBytes, &text) == FileRead::Read && ReadFacts(text).on;
 }
 
 bool SetAutostart(bool enable, const std::string& binaryPath)
@@ -131,20 +177,37 @@ bool SetAutostart(bool enable, const std::string& binaryPath)
     const std::string path = AutostartFilePath();
     if (path.empty())
         return false;
-    const QString filePath = QString::fromStdString(path);
-    if (!enable)
-        return !QFile::exists(filePath) || QFile::remove(filePath);
-    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
-        return false;
-    // Written beside the old file and renamed over it: a crash never leaves
-    // half an entry behind.
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const std::string entry = BuildAutostartEntry(binaryPath);
-    if (file.write(entry.data(), static_cast<qint64>(entry.size())) != static_cast<qint64>(entry.size())) {
-        file.cancelWriting();
+    if (enable && !MakeFolders(FolderOf(path))) {
+        ReportSaveProblem({SaveProblemKind::WriteFailed, path, errno});
         return false;
     }
-    return file.commit();
+    WriteTarget target;
+    if (!FindWriteTarget(path, kMaxEntryBytes, &target)) {
+        struct stat info;
+        if (!enable && lstat(path.c_str(), &info) != 0 && errno == ENOENT)
+            return true; // nothing there, not even a folder
+        ReportSaveProblem({SaveProblemKind::NotOurs, path, 0});
+        return false;
+    }
+    if (!target.exists)
+        return enable ? Write(path, target, BuildAutostartEntry(binaryPath)) : true;
+    const EntryFacts facts = ReadFacts(target.text);
+    if (!IsSonaroExec(facts.exec, binaryPath)) {
+        if (facts.on == enable)
+            return true; // the user's own entry already does what is asked
+        ReportSaveProblem({SaveProblemKind::NotOurs, path, 0});
+        return false;
+    }
+    if (enable)
+        return Write(path, target, BuildAutostartEntry(binaryPath));
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        // A linked entry (a dotfiles folder) stays, switched off.
+        return Write(path, target, BuildAutostartEntry(binaryPath) + "Hidden=true\n");
+    }
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+        ReportSaveProblem({SaveProblemKind::WriteFailed, path, errno});
+        return false;
+    }
+    return true;
 }

@@ -1,7 +1,9 @@
 // The options as an INI file, $XDG_CONFIG_HOME/Orvane/Sonaro.ini: keys in the
-// [General] section, names compared without regard to letter case, decimal
-// values. Reads come from two threads while the main thread writes.
+// [General] section (option_grammar.h). Reads come from two threads while the
+// main thread writes.
 #pragma once
+
+#include "linux/settings/option_grammar.h"
 
 #include <cstdint>
 #include <string>
@@ -12,12 +14,14 @@ std::string OptionFilePath();
 std::string OptionFolderPath();
 
 // The text stored under `name`, spaces trimmed; false when the file, the
-// section or the key is missing or the file cannot be read.
+// section or the key is missing or the file cannot be read. The file is read
+// again only after it changed.
 bool ReadOptionText(const wchar_t* name, std::string* value);
 
 // Stores `value` under `name`, replacing the file as a whole (a crash leaves
-// the old file or the new one, never half of one). Other sections, keys and
-// comments stay as they were.
+// the old file or the new one). Other sections, keys, comments, line endings
+// and the file's mode stay as they were; a link stays a link. False, and the
+// user told once, when the file is not Sonaro's to write or writing failed.
 bool WriteOptionText(const wchar_t* name, const std::string& value);
 
 // A number written under its name, beside the core's flag writer: the Linux
@@ -25,8 +29,5 @@ bool WriteOptionText(const wchar_t* name, const std::string& value);
 // Nonzero on success.
 int WriteOptionDWORD(const wchar_t* name, uint32_t value);
 
-// A flag is any 32-bit number, signed or not, as the Windows store kept its
-// flags in a DWORD: nonzero is on. False for anything else.
-bool ParseFlagValue(const std::string& text, int* value);
-// An unsigned 32-bit number, 0..4294967295. False for anything else.
-bool ParseNumberValue(const std::string& text, uint32_t* value);
+// How often the file was read since the start (tests of the cost of a read).
+unsigned long OptionFileLoads();

@@ -47,7 +47,8 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     m_ctrl = OptionBox(text::kKeyCtrl, ReadOptionBOOL(opt::kHotkeyControl, 1) != 0);
     m_alt = OptionBox(text::kKeyAlt, ReadOptionBOOL(opt::kHotkeyAlt, 1) != 0);
     m_shift = OptionBox(text::kKeyShift, ReadOptionBOOL(opt::kHotkeyShift, 0) != 0);
-    m_autostart = OptionBox(text::kSettingsAutostart, IsAutostartEnabled());
+    m_autostartWasOn = IsAutostartEnabled();
+    m_autostart = OptionBox(text::kSettingsAutostart, m_autostartWasOn);
     m_notify = OptionBox(text::kSettingsNotify, ReadOptionBOOL(opt::kShowTrailerWnd, 1) != 0);
 
     auto* icon = new QLabel;
@@ -127,14 +128,16 @@ SettingsDialog::SettingsDialog(QWidget* owner)
 
 void SettingsDialog::accept()
 {
-    // Every OK writes all seven options and the logon entry, changed or not.
+    // Every OK writes all seven options, changed or not (the file keeps
+    // what is already stored); the logon entry only when its box changed.
     WriteOptionBOOL(opt::kTriggerMouseWheel, m_wheel->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kTriggerArrowKeys, m_arrows->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kTriggerPageUpDownKeys, m_pageKeys);
     WriteOptionBOOL(opt::kHotkeyControl, m_ctrl->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kHotkeyAlt, m_alt->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kHotkeyShift, m_shift->isChecked() ? 1 : 0);
-    SetAutostart(m_autostart->isChecked(), QCoreApplication::applicationFilePath().toStdString());
+    if (m_autostart->isChecked() != m_autostartWasOn)
+        SetAutostart(m_autostart->isChecked(), QCoreApplication::applicationFilePath().toStdString());
     WriteOptionBOOL(opt::kShowTrailerWnd, m_notify->isChecked() ? 1 : 0);
     QDialog::accept();
 }

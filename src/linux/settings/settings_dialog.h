@@ -1,5 +1,6 @@
 // The settings dialog: which inputs change the volume, the key combination,
-// the popup, and the logon start. OK stores every choice, Cancel nothing.
+// the popup, and the logon start. OK stores every option, and the logon
+// entry when its box was changed; Cancel nothing.
 #pragma once
 
 #include <QDialog>
@@ -25,4 +26,7 @@ private:
     // The Page Up/Down switch has no box on screen; its state goes back
     // unchanged (as 0 or 1) at every OK.
     int m_pageKeys = 0;
+    // The logon entry may be the user's own: it is touched only when the
+    // user changes its box.
+    bool m_autostartWasOn = false;
 };

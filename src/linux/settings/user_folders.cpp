@@ -14,6 +14,14 @@ std::string AbsoluteVariable(const char* name)
     return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
+std::string VariableOrHome(const char* name, const char* belowHome)
+{
+    const std::string folder = AbsoluteVariable(name);
+    return folder.empty() ? HomeFolder() + belowHome : folder;
+}
+
+} // namespace
+
 std::string HomeFolder()
 {
     std::string home = AbsoluteVariable("HOME");
@@ -22,14 +30,6 @@ std::string HomeFolder()
     const struct passwd* entry = getpwuid(getuid());
     return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string("/");
 }
-
-std::string VariableOrHome(const char* name, const char* belowHome)
-{
-    const std::string folder = AbsoluteVariable(name);
-    return folder.empty() ? HomeFolder() + belowHome : folder;
-}
-
-} // namespace
 
 std::string ConfigHomeFolder()
 {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+// $HOME when absolute, else the password database's home, else "/".
+std::string HomeFolder();
 // $XDG_CONFIG_HOME, else ~/.config.
 std::string ConfigHomeFolder();
 // $XDG_STATE_HOME, else ~/.local/state.
