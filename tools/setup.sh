@@ -23,6 +23,8 @@ packages=(
   # What the package is checked with: Debian's and the software centres'
   # checkers, and the launcher's.
   lintian appstream desktop-file-utils
+  # The installer test's private German locale is made from these sources.
+  locales
   # make bench compares the Linux edition with this tray volume applet.
   pasystray
 )
