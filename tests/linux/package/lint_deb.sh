@@ -24,8 +24,11 @@ deb="$work/out/sonaro_2.0_amd64.deb"
 failed=()
 
 echo "== lintian --pedantic --display-info"
-lintian --pedantic --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+lintian_rc=0
+lintian --pedantic --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || lintian_rc=$?
 cat "$work/lintian.log"
+# 1 is lintian's answer to an error tag; anything above is lintian failing.
+[ $lintian_rc -le 1 ] || failed+=("lintian itself failed (exit code $lintian_rc)")
 if grep -qE '^[EW]: ' "$work/lintian.log"; then
   failed+=("lintian reports errors or warnings")
 fi
