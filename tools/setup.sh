@@ -20,6 +20,11 @@ packages=(
   # on: GLib for the test services, an XEmbed tray, a notification server
   # that draws, a compositor.
   libxcb1-dev dpkg-dev fonts-dejavu-core python3-gi trayer dunst xcompmgr
+  # What the package is checked with: Debian's and the software centres'
+  # checkers, and the launcher's.
+  lintian appstream desktop-file-utils
+  # The installer test's private German locale is made from these sources.
+  locales
   # make bench compares the Linux edition with this tray volume applet.
   pasystray
 )

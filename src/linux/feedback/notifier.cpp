@@ -1,5 +1,7 @@
 #include "linux/feedback/notifier.h"
 
+#include "linux/resources/launcher_id.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -39,7 +41,7 @@ void Notifier::Send()
                                                        QString::fromLatin1(kInterface), QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("value"), m_level);
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("sonaro"));
+    hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(kLauncherId));
     // No trail of volume notifications in the server's history.
     hints.insert(QStringLiteral("transient"), true);
     call << QString::fromLatin1(kAppName) << m_lastId << QString::fromLatin1(kAppIcon) << m_summary << m_body

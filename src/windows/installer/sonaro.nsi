@@ -2,8 +2,9 @@
 ; program) into the user's programs folder, with a Start-menu shortcut and an
 ; entry in the list of installed programs. Built by CMake (target
 ; sonaro_installer) with:
-;   makensis -DVERSION=2.0 -DBIN_DIR=... -DICON_FILE=... -DOUT_FILE=... sonaro.nsi
-; BIN_DIR holds the four shipped files; a missing one fails the build.
+;   makensis -DVERSION=2.0 -DBIN_DIR=... -DDOCS_DIR=... -DICON_FILE=... -DOUT_FILE=... sonaro.nsi
+; BIN_DIR holds the four shipped files; a missing one fails the build. DOCS_DIR
+; holds LICENSE.txt, shown on the licence page and installed beside them.
 
 Unicode true
 ; Sonaro is a 64-bit program, so its installer is one too.
@@ -54,6 +55,14 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) 2008 ${PUBLISHER}"
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_FUNCTION StartSonaroUnlessRunning
 
+; The wizard opens with a welcome and the licence, in the user's language
+; (English or German, as Windows shows its own texts). The MIT licence asks
+; for no consent: its page goes on with Next.
+!define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
+!insertmacro MUI_PAGE_WELCOME
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenceBottom)"
+!insertmacro MUI_PAGE_LICENSE "${DOCS_DIR}/LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -62,6 +71,10 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) 2008 ${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "German"
 
+LangString WelcomeText ${LANG_ENGLISH} "Setup will install Sonaro ${VERSION} for you, into your own programs folder; it needs no administrator rights.$\r$\n$\r$\nWith Sonaro you change the volume by holding Ctrl+Alt and turning the mouse wheel.$\r$\n$\r$\nSettings from an earlier installation are kept.$\r$\n$\r$\nClick Next to continue."
+LangString WelcomeText ${LANG_GERMAN} "Das Setup installiert Sonaro ${VERSION} für Sie in Ihren eigenen Programmordner; es braucht keine Administratorrechte.$\r$\n$\r$\nMit Sonaro ändern Sie die Lautstärke, indem Sie Strg+Alt halten und das Mausrad drehen.$\r$\n$\r$\nEinstellungen einer früheren Installation bleiben erhalten.$\r$\n$\r$\nKlicken Sie auf Weiter, um fortzufahren."
+LangString LicenceBottom ${LANG_ENGLISH} "Sonaro is free software under the MIT licence. Click Next to continue."
+LangString LicenceBottom ${LANG_GERMAN} "Sonaro ist freie Software unter der MIT-Lizenz. Klicken Sie auf Weiter, um fortzufahren."
 LangString KeepSettings ${LANG_ENGLISH} "Keep your Sonaro settings for a later installation?"
 LangString KeepSettings ${LANG_GERMAN} "Ihre Sonaro-Einstellungen für eine spätere Installation behalten?"
 LangString StillRunning ${LANG_ENGLISH} "Sonaro could not be ended. Exit it from its icon's menu, then try again."
@@ -169,6 +182,7 @@ Section "Sonaro"
   File "${BIN_DIR}/Kernova8.dll"
   File "${BIN_DIR}/Lexora.dll"
   File "${BIN_DIR}/Panelix.dll"
+  File "${DOCS_DIR}/LICENSE.txt"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   CreateShortcut "$SMPROGRAMS\Sonaro.lnk" "$INSTDIR\Sonaro.exe" "" "$INSTDIR\Sonaro.exe" 0
@@ -211,6 +225,7 @@ Section "Uninstall"
   Delete "$INSTDIR\Kernova8.dll"
   Delete "$INSTDIR\Lexora.dll"
   Delete "$INSTDIR\Panelix.dll"
+  Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
 SectionEnd

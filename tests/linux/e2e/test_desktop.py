@@ -403,6 +403,9 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(notes[0]["body"].split("\n")[0], "Volume: %3d%%" % level)
         self.assertEqual(len(notes[0]["body"].split("\n")[1]), 50)
         self.assertEqual(notes[0]["hints"]["value"], level)
+        # The server finds the name and icon through the installed launcher.
+        launcher = notes[0]["hints"]["desktop-entry"] + ".desktop"
+        self.assertTrue(os.path.isfile(os.path.join(ROOT, "src", "linux", "resources", launcher)), launcher)
 
     def test_outside_changes_replace_one_notification_and_right_only_is_silent(self):
         run = self.start(options={"ShowTrailerMS": 300})

@@ -23,9 +23,17 @@ depends=$(field Depends)
 for dep in qt6-qpa-plugins libqt6widgets6 libqt6dbus6 libpulse0 libc6; do
   grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
+recommends=$(field Recommends)
+for alternatives in "pulseaudio | pipewire-pulse" "notification-daemon | dunst | xfce4-notifyd"; do
+  grep -qF "$alternatives" <<<"$recommends" || fail "Recommends lacks $alternatives: $recommends"
+done
 
 expected="./usr/bin/sonaro
-./usr/share/applications/sonaro.desktop"
+./usr/share/applications/org.orvane.Sonaro.desktop
+./usr/share/metainfo/org.orvane.Sonaro.metainfo.xml
+./usr/share/man/man1/sonaro.1.gz
+./usr/share/doc/sonaro/copyright
+./usr/share/doc/sonaro/changelog.gz"
 for size in 16 22 24 32 48 64 128 256; do
   expected+="
 ./usr/share/icons/hicolor/${size}x${size}/apps/sonaro.png"
@@ -35,8 +43,9 @@ actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 $actual"
 
 dpkg-deb -x "$deb" "$work/root"
-grep -qx 'Exec=sonaro' "$work/root/usr/share/applications/sonaro.desktop" || fail "launcher without Exec=sonaro"
-grep -qx 'Icon=sonaro' "$work/root/usr/share/applications/sonaro.desktop" || fail "launcher without Icon=sonaro"
+launcher="$work/root/usr/share/applications/org.orvane.Sonaro.desktop"
+grep -qx 'Exec=sonaro' "$launcher" || fail "launcher without Exec=sonaro"
+grep -qx 'Icon=sonaro' "$launcher" || fail "launcher without Icon=sonaro"
 
 pactl set-sink-volume @DEFAULT_SINK@ 26214
 XDG_CONFIG_HOME="$work/config" "$work/root/usr/bin/sonaro" --step up || fail "the unpacked binary ended with $?"

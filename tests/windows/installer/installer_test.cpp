@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -22,7 +25,7 @@ constexpr wchar_t kRunValue[] = L"Sonaro";
 // Sonaro holds this mark while it runs.
 constexpr wchar_t kCopyMark[] = L"Local\\Orvane.Sonaro.SingleCopy";
 const wchar_t* const kInstalledFiles[] = {L"Sonaro.exe", L"Kernova8.dll", L"Lexora.dll", L"Panelix.dll",
-                                          L"Uninstall.exe"};
+                                          L"LICENSE.txt", L"Uninstall.exe"};
 
 bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs = kPatienceMs)
 {
@@ -53,6 +56,14 @@ std::wstring InstallerPath()
     std::wstring folder(self);
     folder.resize(folder.find_last_of(L'\\'));
     return folder + L"\\..\\installer\\" SONARO_INSTALLER_NAME;
+}
+
+std::string FileText(const std::wstring& path)
+{
+    std::ifstream file(path.c_str(), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -209,6 +220,37 @@ void EndEverySonaro()
     }
 }
 
+// The wizard of a running installer: its visible main window.
+HWND SetupWizard(DWORD processId)
+{
+    for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); window;
+         window = FindWindowExW(nullptr, window, L"#32770", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId && IsWindowVisible(window) && GetDlgItem(window, IDOK))
+            return window;
+    }
+    return nullptr;
+}
+
+// The texts of every visible control on the wizard's current page and around it.
+std::wstring VisibleTexts(HWND wizard)
+{
+    std::wstring texts;
+    EnumChildWindows(
+        wizard,
+        [](HWND child, LPARAM into) -> BOOL {
+            if (IsWindowVisible(child)) {
+                std::wstring text(static_cast<size_t>(GetWindowTextLengthW(child)) + 1, L'\0');
+                text.resize(static_cast<size_t>(GetWindowTextW(child, &text[0], static_cast<int>(text.size()))));
+                reinterpret_cast<std::wstring*>(into)->append(text).append(L"\n");
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
 DWORD RunInstaller()
 {
     Process setup(L"\"" + InstallerPath() + L"\" /S");
@@ -252,6 +294,12 @@ TEST_F(Installer, InstallsStartsUpgradesOverARunningCopyAndUninstalls)
     const std::wstring exe = folder + L"\\Sonaro.exe";
     for (const wchar_t* file : kInstalledFiles)
         EXPECT_TRUE(Exists(folder + L"\\" + file)) << Narrow(file);
+    // The licence the wizard showed, beside the program.
+    std::wstring built = InstallerPath();
+    built.resize(built.find(L"\\installer\\"));
+    built += L"\\docs\\LICENSE.txt";
+    EXPECT_NE(FileText(built).find("Permission is hereby granted"), std::string::npos) << Narrow(built);
+    EXPECT_EQ(FileText(folder + L"\\LICENSE.txt"), FileText(built));
 
     // The entry in the list of installed programs.
     struct Expected {
@@ -308,6 +356,46 @@ TEST_F(Installer, InstallsStartsUpgradesOverARunningCopyAndUninstalls)
     EXPECT_FALSE(KeyExists(kUninstallKey));
     EXPECT_EQ(RegText(kRunKey, kRunValue), L"<missing>");
     EXPECT_EQ(RegDword(kStoreKey, L"ChangeStep"), 7u) << "a silent uninstall keeps the settings";
+}
+
+// Run as a user runs it, the wizard opens with a welcome, and Next shows the
+// licence page, in the user's language: this process's, which ctest sets to
+// English (installer_tests) or German (installer_tests_german). The licence's
+// text itself is LICENSE.txt, installed beside the program; Wine's rich edit
+// control does not give it out to another process.
+TEST_F(Installer, OpensWithAWelcomeThenTheLicenceInTheUsersLanguage)
+{
+    struct Texts {
+        const wchar_t* welcome;
+        const wchar_t* licenceTitle;
+        const wchar_t* licenceNote;
+    };
+    const Texts english = {L"Setup will install Sonaro 2.0 for you", L"License Agreement",
+                           L"Sonaro is free software under the MIT licence."};
+    const Texts german = {L"Das Setup installiert Sonaro 2.0 f\u00fcr Sie", L"Lizenzabkommen",
+                          L"Sonaro ist freie Software unter der MIT-Lizenz."};
+    const bool isGerman = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
+    const char* demanded = std::getenv("SONARO_TEST_LANGUAGE");
+    if (demanded && std::string(demanded) == "German") {
+        ASSERT_TRUE(isGerman) << "the German locale did not take";
+    }
+    const Texts& expected = isGerman ? german : english;
+
+    Process setup(L"\"" + InstallerPath() + L"\"");
+    ASSERT_TRUE(setup.Started());
+    HWND wizard = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (wizard = SetupWizard(setup.Id())) != nullptr; })) << "no wizard";
+    std::wstring texts;
+    EXPECT_TRUE(WaitFor([&] { return (texts = VisibleTexts(wizard)).find(expected.welcome) != std::wstring::npos; }))
+        << "the first page is no welcome: " << Narrow(texts);
+
+    PostMessageW(wizard, WM_COMMAND, IDOK, 0); // Next
+    EXPECT_TRUE(WaitFor([&] {
+        texts = VisibleTexts(wizard);
+        return texts.find(expected.licenceTitle) != std::wstring::npos &&
+               texts.find(expected.licenceNote) != std::wstring::npos;
+    })) << "the second page is no licence: " << Narrow(texts);
+    // Ended here by the test; nothing was installed.
 }
 
 // Asked whether to keep the settings, the user says no: the uninstaller's
