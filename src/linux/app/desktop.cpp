@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "linux/app/app_identity.h"
+#include "linux/resources/launcher_id.h"
 #include "linux/resources/sonaro_icon.h"
 #include "linux/settings/save_problem_message.h"
 
@@ -17,6 +18,8 @@ void SetUpApplicationIdentity()
     QApplication::setApplicationName(QString::fromUtf8(app::kName));
     QApplication::setApplicationDisplayName(QString::fromUtf8(app::kName));
     QApplication::setWindowIcon(SonaroIcon());
+    // Lets the desktop tie Sonaro's windows to its launcher (name and icon).
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(kLauncherId));
     // Sonaro lives in the tray: closing its last dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     // A setting that cannot be saved is told once, whoever wrote it.
