@@ -198,6 +198,33 @@ TEST_F(ProgramTest, BusStepsBesideAWheelBurstAllCount)
     EndProgram(&running);
 }
 
+// A notch counts with the keys held when it was turned, not when the wheel's
+// thread comes to it: the program is stopped while the keys move and goes on
+// afterwards, as a thread that is late on a loaded machine would.
+TEST_F(ProgramTest, ANotchCountsWithTheKeysHeldWhenItWasTurned)
+{
+    bench::Child running;
+    ASSERT_TRUE(StartProgram(&running));
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::BusNameOwned(bus::kServiceName); }));
+    ASSERT_EQ(RunStep("up"), 0); // the copy has its sink: 45 %
+    ExpectSinkWords(29490);
+
+    // Ctrl+Alt down, a notch up, Ctrl+Alt up: all before the thread looks.
+    running.Signal(SIGSTOP);
+    EXPECT_EQ(bench::Shell("xdotool keydown ctrl+alt click 4 keyup ctrl+alt"), 0);
+    running.Signal(SIGCONT);
+    ExpectSinkWords(StepsUpFrom(29490, 1, 5)); // 50 %
+
+    // A plain notch down, then Ctrl+Alt held: the plain notch must not step.
+    // The notch up after it does, and shows that the first one was handled.
+    running.Signal(SIGSTOP);
+    EXPECT_EQ(bench::Shell("xdotool click 5 keydown ctrl+alt click 4"), 0);
+    running.Signal(SIGCONT);
+    ExpectSinkWords(StepsUpFrom(29490, 2, 5)); // 55 %, not 45 % once more
+    EXPECT_EQ(bench::Shell("xdotool keyup ctrl+alt"), 0);
+    EndProgram(&running);
+}
+
 TEST_F(ProgramTest, RunningCopyOutlivesASoundServerRestart)
 {
     bench::Child running;
