@@ -16,23 +16,30 @@ WheelOptions ReadWheelOptions()
     return options;
 }
 
+WheelStep DecideWheelStepHeld(const WheelOptions& options, const HeldModifiers& held, uint16_t delta)
+{
+    if (!options.trigger)
+        return WheelStep::None;
+    const auto pick = [](ComboKey key, bool control, bool alt, bool shift) {
+        return key == ComboKey::Control ? control : key == ComboKey::Alt ? alt : shift;
+    };
+    const auto wanted = [&](ComboKey key) { return pick(key, options.control, options.alt, options.shift); };
+    const auto down = [&](ComboKey key) { return pick(key, held.control, held.alt, held.shift); };
+    if (!ComboHolds(wanted, down))
+        return WheelStep::None;
+    return ClassifyWheelDelta(delta);
+}
+
 WheelStep DecideWheelStepWith(const WheelOptions& options, uint16_t delta)
 {
     if (!options.trigger)
         return WheelStep::None;
-    // All three keys first, so an event costs the same whether it qualifies
-    // or not; then the one combination rule over what was read.
-    const bool control = IsKeyDownNow(vk::kControl);
-    const bool alt = IsKeyDownNow(vk::kMenu);
-    const bool shift = IsKeyDownNow(vk::kShift);
-    const auto pick = [](ComboKey key, bool c, bool a, bool s) {
-        return key == ComboKey::Control ? c : key == ComboKey::Alt ? a : s;
-    };
-    const auto wanted = [&](ComboKey key) { return pick(key, options.control, options.alt, options.shift); };
-    const auto held = [&](ComboKey key) { return pick(key, control, alt, shift); };
-    if (!ComboHolds(wanted, held))
-        return WheelStep::None;
-    return ClassifyWheelDelta(delta);
+    // All three keys first, then the one combination rule over what was read.
+    HeldModifiers held;
+    held.control = IsKeyDownNow(vk::kControl);
+    held.alt = IsKeyDownNow(vk::kMenu);
+    held.shift = IsKeyDownNow(vk::kShift);
+    return DecideWheelStepHeld(options, held, delta);
 }
 
 WheelStep DecideWheelStep(uint16_t delta)

@@ -16,10 +16,21 @@ struct WheelOptions {
 // Reads the four options from the store now.
 WheelOptions ReadWheelOptions();
 
+// Ctrl, Alt and Shift as they were held at one wheel event.
+struct HeldModifiers {
+    bool control = false;
+    bool alt = false;
+    bool shift = false;
+};
+
+// The rule for a source that knows which modifiers were held when the event
+// happened (in order with the key events), not only when it is handled.
+WheelStep DecideWheelStepHeld(const WheelOptions& options, const HeldModifiers& held, uint16_t delta);
+
 // Which way one wheel event with this 16-bit delta steps the volume, given the
 // options: none unless the trigger is on and each of Ctrl, Alt and Shift is
-// physically down exactly when its option is set. All three keys are read, so
-// an event costs the same whether it qualifies or not.
+// physically down exactly when its option is set. All three keys are read
+// now, so an event costs the same whether it qualifies or not.
 WheelStep DecideWheelStepWith(const WheelOptions& options, uint16_t delta);
 
 // The same with the options read from the store at this moment.

@@ -82,6 +82,10 @@ constexpr TextPair kLinuxTexts[] = {
      L"und kann das Mausrad daher nicht lesen.\n\n"
      L"Legen Sie in Ihrer Arbeitsumgebung Tasten oder Maustasten auf die Befehle "
      L"\u201Esonaro --step up\u201C und \u201Esonaro --step down\u201C."},
+    {L"Sonaro stopped because of an error.", L"Sonaro wurde wegen eines Fehlers beendet."},
+    {L"A report of the error was saved in:", L"Ein Bericht \u00fcber den Fehler wurde gespeichert in:"},
+    {L"A report of the error could not be saved.",
+     L"Ein Bericht \u00fcber den Fehler konnte nicht gespeichert werden."},
 };
 
 static_assert(sizeof kLinuxTexts / sizeof kLinuxTexts[0] == text::kLinuxLast - text::kLinuxFirst + 1,

@@ -47,8 +47,11 @@ inline constexpr int kLanguagePrompt = 121; // %1: the application's full name
 inline constexpr int kLanguageNote = 122;
 inline constexpr int kWheelNoInputAccess = 123;
 inline constexpr int kWheelNoInputDevices = 124;
+inline constexpr int kCrashStopped = 125;
+inline constexpr int kCrashReportSavedIn = 126; // followed by the report's folder
+inline constexpr int kCrashReportNotSaved = 127;
 inline constexpr int kLinuxFirst = kStoreFileText;
-inline constexpr int kLinuxLast = kWheelNoInputDevices;
+inline constexpr int kLinuxLast = kCrashReportNotSaved;
 
 // The Linux edition's messages when a setting cannot be saved.
 inline constexpr int kSaveHeadline = 125;

@@ -1,6 +1,8 @@
 #include "linux/app/crash_notice.h"
 
+#include "core/texts/texts.h"
 #include "linux/app/app_identity.h"
+#include "linux/settings/language_choice.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -29,11 +31,11 @@ int ShowCrashNotice(int& argc, char** argv, const std::string& report)
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
 
-    QString text = QStringLiteral("Sonaro stopped because of an error.\n\n");
+    QString text = UiText(text::kCrashStopped) + QStringLiteral("\n\n");
     if (report.empty())
-        text += QStringLiteral("A report of the error could not be saved.");
+        text += UiText(text::kCrashReportNotSaved);
     else
-        text += QStringLiteral("A report of the error was saved in:\n") +
+        text += UiText(text::kCrashReportSavedIn) + QLatin1Char('\n') +
                 QFileInfo(QString::fromLocal8Bit(report.c_str())).absolutePath();
     if (!HasDisplay()) {
         std::fprintf(stderr, "%s\n", qPrintable(text));

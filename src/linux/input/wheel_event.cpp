@@ -3,9 +3,11 @@
 #include "core/input/wheel_trigger.h"
 #include "core/volume/volume_control.h"
 
-void ApplyWheelDelta(uint16_t delta)
+namespace {
+
+void Step(WheelStep step)
 {
-    switch (DecideWheelStep(delta)) {
+    switch (step) {
     case WheelStep::Up:
         StepVolume(true);
         break;
@@ -15,4 +17,16 @@ void ApplyWheelDelta(uint16_t delta)
     case WheelStep::None:
         break;
     }
+}
+
+} // namespace
+
+void ApplyWheelDelta(uint16_t delta)
+{
+    Step(DecideWheelStep(delta));
+}
+
+void ApplyWheelDeltaHeld(uint16_t delta, const HeldModifiers& held)
+{
+    Step(DecideWheelStepHeld(ReadWheelOptions(), held, delta));
 }

@@ -150,9 +150,33 @@ void X11NoteKeyRelease(int keycode)
 
 void X11FollowRawKeys(bool following)
 {
-    if (!following) {
-        for (auto& word : g_rawDown)
-            word.store(0);
+    char keymap[32] = {};
+    if (following) {
+        // Raw events are selected already: a change after this query comes
+        // as an event, a change before it is in the answer.
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (Display* display = KeymapDisplay())
+            XQueryKeymap(display, keymap);
+    }
+    for (int i = 0; i < 4; ++i) {
+        uint64_t word = 0;
+        for (int b = 0; b < 8; ++b)
+            word |= static_cast<uint64_t>(static_cast<unsigned char>(keymap[i * 8 + b])) << (8 * b);
+        g_rawDown[i].store(word);
     }
     g_followingRawKeys.store(following);
+}
+
+bool X11RawKeyDown(TrackedKey key)
+{
+    KeycodeSet keycodes;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        Display* display = KeymapDisplay();
+        if (!display)
+            return false;
+        FollowMappingChanges(display);
+        keycodes = KeycodesOf(g_table, key);
+    }
+    return AnyOf(g_rawDown, keycodes);
 }

@@ -16,4 +16,9 @@ void X11NoteKeyRelease(int keycode);
 // Whether the wheel source's raw key events are coming in. While they are,
 // an arrow key no raw event showed down is taken to be up without asking the
 // server, so the arrow keys' tick costs no round trip while nothing is typed.
+// Call it once the raw key events are selected: following starts from the
+// server's keymap of then, so a key held since before counts as down.
 void X11FollowRawKeys(bool following);
+// Whether a key standing for `key` is down by the raw events seen so far:
+// on the wheel source's thread, the state in order with its wheel events.
+bool X11RawKeyDown(TrackedKey key);

@@ -1,5 +1,8 @@
 #include "linux/input/x11_wheel_source.h"
 
+// Before Xlib, whose macro None would break the core's enums.
+#include "linux/input/wheel_event.h"
+
 #include <X11/extensions/XInput2.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -10,7 +13,6 @@
 
 #include "linux/handles/unique_fd.h"
 #include "linux/input/x11_display.h"
-#include "linux/input/wheel_event.h"
 #include "linux/input/x11_keymap.h"
 
 namespace {
@@ -31,10 +33,17 @@ void HandleRawEvent(const XIRawEvent& raw, int type)
     }
     // Wheels that scroll smoothly still send these emulated buttons (flagged
     // XIPointerEmulated) beside their valuators: one notch each.
-    if (raw.detail == kButtonWheelUp)
-        ApplyWheelDelta(static_cast<uint16_t>(kWheelNotch));
-    else if (raw.detail == kButtonWheelDown)
-        ApplyWheelDelta(static_cast<uint16_t>(-kWheelNotch));
+    if (raw.detail != kButtonWheelUp && raw.detail != kButtonWheelDown)
+        return;
+    // The modifiers as the raw key events before this one left them, not as
+    // the server has them by now: a thread that comes late to a notch must
+    // not lose it to a Ctrl+Alt let go since, nor step for a plain notch
+    // followed at once by Ctrl+Alt.
+    HeldModifiers held;
+    held.control = X11RawKeyDown(TrackedKey::Control);
+    held.alt = X11RawKeyDown(TrackedKey::Alt);
+    held.shift = X11RawKeyDown(TrackedKey::Shift);
+    ApplyWheelDeltaHeld(static_cast<uint16_t>(raw.detail == kButtonWheelUp ? kWheelNotch : -kWheelNotch), held);
 }
 
 void DrainEvents(Display* display, int xiOpcode)

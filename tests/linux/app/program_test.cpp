@@ -12,6 +12,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <memory>
+
 namespace {
 
 constexpr char kTitle[] = "Orvane Sonaro";
@@ -141,6 +143,85 @@ TEST_F(ProgramTest, StepIsHandedToTheRunningCopy)
     // This command cannot reach the sound server itself: only the running copy can step.
     EXPECT_EQ(RunStep("up", {"PULSE_SERVER=unix:/nonexistent/pulse.sock"}), 0);
     ExpectSinkWords(29490);
+    EndProgram(&running);
+}
+
+// The level `steps` steps of `step` up from `word` end at, one after another,
+// by the engine's arithmetic: the level read as a float, the step added in
+// double, the sum rounded to float once and truncated to a word.
+uint16_t StepsUpFrom(uint16_t word, int steps, int step)
+{
+    for (int i = 0; i < steps; ++i) {
+        const float current = static_cast<float>(word * 100.0 / 65535.0);
+        float level = static_cast<float>(static_cast<double>(current) + step);
+        if (level > 100.0f)
+            level = 100.0f;
+        word = static_cast<uint16_t>(static_cast<uint32_t>(static_cast<double>(level) * 655.35) & 0xFFFFu);
+    }
+    return word;
+}
+
+// Steps handed over on the bus (made on the window thread) beside a burst of
+// wheel notches (made on the wheel's thread) all count: none is computed
+// from a level another step is about to replace, and a notch counts with
+// the keys held when it was turned, however late its thread comes to it
+// on a loaded machine (fifty programs starting at once).
+TEST_F(ProgramTest, BusStepsBesideAWheelBurstAllCount)
+{
+    constexpr int kBusSteps = 50;
+    constexpr int kNotches = 20;
+    ASSERT_TRUE(bench::WriteFile(m_home + "/config/Orvane/Sonaro.ini", "[General]\nFirstRunDone=1\nChangeStep=1\n"));
+    ASSERT_TRUE(bench::Pactl("set-sink-volume nullsink 6553 6553")); // 10 %: 71 steps reach no end
+    bench::Child running;
+    ASSERT_TRUE(StartProgram(&running));
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::BusNameOwned(bus::kServiceName); }));
+    ASSERT_EQ(RunStep("up"), 0); // handed over once the copy has its sink
+    const uint16_t start = StepsUpFrom(6553, 1, 1);
+    ExpectSinkWords(start);
+
+    std::vector<std::unique_ptr<bench::Child>> steps;
+    for (int i = 0; i < kBusSteps; ++i) {
+        steps.push_back(std::make_unique<bench::Child>());
+        ASSERT_TRUE(steps.back()->Start({SONARO_EXECUTABLE, "--step", "up"}, Environment()));
+    }
+    // Ctrl+Alt is let go right after the last notch, as a hand does, while
+    // the wheel's thread may still be behind with the notches.
+    EXPECT_EQ(bench::Shell("xdotool keydown ctrl+alt click --repeat " + std::to_string(kNotches) +
+                           " --delay 5 4 keyup ctrl+alt"),
+              0);
+    for (auto& step : steps) {
+        int code = -1;
+        ASSERT_TRUE(step->Wait(&code));
+        EXPECT_EQ(code, 0);
+    }
+    ExpectSinkWords(StepsUpFrom(start, kBusSteps + kNotches, 1));
+    EndProgram(&running);
+}
+
+// A notch counts with the keys held when it was turned, not when the wheel's
+// thread comes to it: the program is stopped while the keys move and goes on
+// afterwards, as a thread that is late on a loaded machine would.
+TEST_F(ProgramTest, ANotchCountsWithTheKeysHeldWhenItWasTurned)
+{
+    bench::Child running;
+    ASSERT_TRUE(StartProgram(&running));
+    ASSERT_TRUE(bench::WaitUntil([] { return bench::BusNameOwned(bus::kServiceName); }));
+    ASSERT_EQ(RunStep("up"), 0); // the copy has its sink: 45 %
+    ExpectSinkWords(29490);
+
+    // Ctrl+Alt down, a notch up, Ctrl+Alt up: all before the thread looks.
+    running.Signal(SIGSTOP);
+    EXPECT_EQ(bench::Shell("xdotool keydown ctrl+alt click 4 keyup ctrl+alt"), 0);
+    running.Signal(SIGCONT);
+    ExpectSinkWords(StepsUpFrom(29490, 1, 5)); // 50 %
+
+    // A plain notch down, then Ctrl+Alt held: the plain notch must not step.
+    // The notch up after it does, and shows that the first one was handled.
+    running.Signal(SIGSTOP);
+    EXPECT_EQ(bench::Shell("xdotool click 5 keydown ctrl+alt click 4"), 0);
+    running.Signal(SIGCONT);
+    ExpectSinkWords(StepsUpFrom(29490, 2, 5)); // 55 %, not 45 % once more
+    EXPECT_EQ(bench::Shell("xdotool keyup ctrl+alt"), 0);
     EndProgram(&running);
 }
 

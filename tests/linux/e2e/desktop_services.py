@@ -4,15 +4,18 @@
     desktop_services.py notifications LOG   owns org.freedesktop.Notifications;
                                             appends each Notify call to LOG as
                                             one JSON line
-    desktop_services.py watcher LOG         owns org.kde.StatusNotifierWatcher
+    desktop_services.py watcher LOG [CMD]   owns org.kde.StatusNotifierWatcher
                                             with a registered host; appends each
-                                            registered item to LOG
+                                            registered item to LOG; with CMD,
+                                            runs it (a shell command) at the
+                                            first registration, before answering
 
 Runs until killed. Needs Debian's python3-dbus and python3-gi, so it runs
 under /usr/bin/python3.
 """
 
 import json
+import subprocess
 import sys
 
 import dbus
@@ -92,10 +95,11 @@ WATCHER_XML = """<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introsp
 
 
 class Watcher(dbus.service.Object):
-    def __init__(self, bus, log):
+    def __init__(self, bus, log, on_register=None):
         super().__init__(bus, "/StatusNotifierWatcher")
         self.log = log
         self.items = []
+        self.on_register = on_register
 
     # Qt asks for IsStatusNotifierHostRegistered through introspection: the
     # generated XML of python-dbus has no properties, so give our own.
@@ -107,6 +111,9 @@ class Watcher(dbus.service.Object):
     def RegisterStatusNotifierItem(self, service, sender=None):
         # An item may give its bus name or an object path on its connection.
         entry = str(service) if not str(service).startswith("/") else str(sender) + str(service)
+        if self.on_register:
+            command, self.on_register = self.on_register, None
+            subprocess.run(command, shell=True, check=False)
         if entry not in self.items:
             self.items.append(entry)
         append(self.log, {"item": entry, "sender": str(sender)})
@@ -140,6 +147,7 @@ class Watcher(dbus.service.Object):
 
 def main():
     role, log = sys.argv[1], sys.argv[2]
+    on_register = sys.argv[3] if len(sys.argv) > 3 else None
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     if role == "notifications":
@@ -147,7 +155,7 @@ def main():
         service = Notifications(bus, log)
     else:
         name = dbus.service.BusName(WATCHER_NAME, bus, do_not_queue=True)
-        service = Watcher(bus, log)
+        service = Watcher(bus, log, on_register)
     assert name and service
     GLib.MainLoop().run()
 

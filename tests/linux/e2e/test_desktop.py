@@ -180,9 +180,10 @@ class Services:
         self.start("notifications", self.notify_log)
         self.start("watcher", self.watch_log)
 
-    def start(self, role, log):
+    def start(self, role, log, on_register=None):
         name = "org.freedesktop.Notifications" if role == "notifications" else WATCHER
-        self.procs[role] = subprocess.Popen(["/usr/bin/python3", SERVICES, role, log])
+        self.procs[role] = subprocess.Popen(["/usr/bin/python3", SERVICES, role, log]
+                                            + ([on_register] if on_register else []))
         bus = dbus.SessionBus()
         wait_until(lambda: bus.name_has_owner(name), role + " on the bus")
 
@@ -308,6 +309,19 @@ class DesktopTest(unittest.TestCase):
         set_volume("100%")
         wait_until(lambda: self.menu_labels(item)[2][0] == "Current Volume:   100%", "the menu at 100 %")
         self.assertEqual(self.menu_labels(item)[3][0], "|" * 28)
+
+    def test_a_change_while_the_icon_registers_is_announced(self):
+        # The icon shows last, after the first level is read and changes are
+        # followed: a change made the moment the tray host sees the icon is
+        # the first thing announced.
+        self.services.stop("watcher")
+        left_55 = 36044
+        self.services.start("watcher", self.services.watch_log,
+                            on_register="pactl set-sink-volume @DEFAULT_SINK@ %d %d" % (left_55, left_55))
+        run = self.start()
+        self.wait_ready(run)
+        notes = wait_until(self.notifications, "the change announced")
+        self.assertEqual(notes[0]["body"].split("\n")[0], "Volume:  55%")
 
     def test_german_menu(self):
         run = self.start(options={"Language": 1031})
