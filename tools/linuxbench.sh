@@ -12,6 +12,12 @@
 set -euo pipefail
 
 [ $# -ge 2 ] || { echo "usage: $0 BUILD_DIR COMMAND [ARG...]" >&2; exit 2; }
+# Root called through sudo is a user who meant their own tests: running them
+# as root would let the input tests reach the machine's real devices.
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_UID:-}" ] && [ "$SUDO_UID" -ne 0 ]; then
+  echo "linuxbench: run as root through sudo; run it as the user (tools/as_user.sh $0 ...)" >&2
+  exit 2
+fi
 build_dir=$(realpath -m "$1"); shift
 mkdir -p "$build_dir"
 tools_dir=$(cd "$(dirname "$0")" && pwd)
