@@ -20,6 +20,11 @@ packages=(
   # on: GLib for the test services, an XEmbed tray, a notification server
   # that draws, a compositor.
   libxcb1-dev dpkg-dev fonts-dejavu-core python3-gi trayer dunst xcompmgr
+  # Real desktop components the tests run beside: PipeWire as the sound
+  # server, two panels with their own tray watchers, two notification
+  # servers, dbus-monitor to watch the bus, and a window manager.
+  pipewire pipewire-pulse wireplumber dbus-bin
+  xfce4-panel xfconf lxqt-panel xfce4-notifyd notification-daemon openbox
   # make bench compares the Linux edition with this tray volume applet.
   pasystray
 )
