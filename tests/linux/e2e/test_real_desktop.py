@@ -169,4 +169,5 @@ if __name__ == "__main__":
         outcome = unittest.main(verbosity=2, exit=False).result
     finally:
         stop_private_bus(bus_pid_, bus_folder)
-    sys.exit(0 if outcome.wasSuccessful() else 1)
+    # A selection (-k) that matches nothing is a failure, not a pass.
+    sys.exit(0 if outcome.wasSuccessful() and outcome.testsRun > 0 else 1)
