@@ -382,7 +382,9 @@ class DesktopTest(unittest.TestCase):
         self.assertGreaterEqual(time.monotonic() - changed_after, show_ms / 1000.0)
 
     def test_wheel_notch_steps_the_sink_and_is_announced(self):
-        run = self.start(options={"ShowTrailerMS": 600})
+        # Shown long enough to be seen on a loaded machine, and looked for
+        # before anything else.
+        run = self.start(options={"ShowTrailerMS": 2000})
         self.wait_ready(run)
         run_x = subprocess.run
         before = time.monotonic()
@@ -391,10 +393,10 @@ class DesktopTest(unittest.TestCase):
             run_x(["xdotool", "click", "4"], check=True)
         finally:
             run_x(["xdotool", "keyup", "ctrl+alt"], check=True)
+        self.expect_popup_then_hidden(2000, before)
         left, right = wait_until(lambda: sink_words() if sink_words()[0] != LEFT_40 else None, "a step")
         self.assertEqual(left, right)
         self.assertAlmostEqual(left / 65535 * 100, 45, delta=0.01)
-        self.expect_popup_then_hidden(600, before)
         notes = wait_until(self.notifications, "a notification")
         self.assertEqual(len(notes), 1)
         level = round(left / 65535 * 100)
