@@ -124,7 +124,9 @@ class RealDesktop:
         self.expect_icon_drawn()
 
     def test_wheel_notch_is_answered_and_shown_by_the_notification_server(self):
-        run = self.start()
+        # Announcements that stay long enough to be seen, and replaced, on a
+        # loaded machine.
+        run = self.start(options={"ShowTrailerMS": 8000})
         self.item_in_the_host(run)
         self.assertEqual(self.server.windows(), [], "a notification shown before any change")
         self.notch_up()
