@@ -68,6 +68,8 @@ start_pipewire() {
   # WirePlumber keeps the default sink and volumes in its state folder;
   # a fresh server has none.
   rm -rf "${XDG_STATE_HOME:-$HOME/.local/state}/wireplumber"
+  # Sockets a killed server left behind would pass for the new one's.
+  rm -rf "$XDG_RUNTIME_DIR"/pipewire-0* "$XDG_RUNTIME_DIR/pulse"
   setsid pipewire </dev/null >>"$log_file" 2>&1 &
   echo $! >"$pid_file"
   wait_for test -S "$XDG_RUNTIME_DIR/pipewire-0" || { failed; return 1; }
