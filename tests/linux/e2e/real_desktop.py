@@ -236,10 +236,14 @@ class BusMonitor(Processes):
         for call in messages:
             if call["kind"] != "method call" or call.get("member") != "Notify" or call["sender"] not in senders:
                 continue
+            if len(call["args"]) < 2:
+                break  # still being written
             entry = {"replaces_id": int(call["args"][1].split()[1]), "reply": None, "answered_by": None, "id": None}
             for reply in messages:
                 if reply["kind"] in ("method return", "error") and reply.get("destination") == call["sender"] \
                         and reply.get("reply_serial") == call["serial"]:
+                    if reply["kind"] == "method return" and not reply["args"]:
+                        break  # still being written
                     entry["reply"], entry["answered_by"] = reply["kind"], reply["sender"]
                     if reply["kind"] == "method return":
                         entry["id"] = int(reply["args"][0].split()[1])
