@@ -245,6 +245,9 @@ class DesktopTest(unittest.TestCase):
         self.bus = dbus.SessionBus()
         self.runs = []
         set_volume(LEFT_40)
+        # Read back before the program starts: a level still landing then
+        # would be announced as a change.
+        wait_until(lambda: sink_words() == (LEFT_40, LEFT_40), "the sink at 40 %")
 
     def tearDown(self):
         for r in self.runs:
@@ -254,6 +257,7 @@ class DesktopTest(unittest.TestCase):
         if failed:
             # What the screen and the program looked like, for the report.
             print(run("xwininfo", "-root", "-tree", check=False), file=sys.stderr)
+            print("--- notifications\n%s" % "\n".join(json.dumps(n) for n in self.notifications()), file=sys.stderr)
             for r in self.runs:
                 with open(r.log, encoding="utf-8", errors="replace") as f:
                     print("--- %s\n%s" % (r.log, f.read()), file=sys.stderr)

@@ -66,6 +66,9 @@ class RealDesktop:
         self.server.start()
         self.runs = []
         set_volume(LEFT_40)
+        # Read back before the program starts: a level still landing then
+        # would be announced as a change.
+        wait_until(lambda: sink_words() == (LEFT_40, LEFT_40), "the sink at 40 %")
 
     def tearDown(self):
         for r in self.runs:
