@@ -110,6 +110,15 @@ def windows(name, visible=True):
     return run(*args, check=False).split()
 
 
+def viewable(window):
+    """Whether the window is mapped; a window gone for good is not, and a
+    query that failed otherwise says nothing yet, so counts as mapped."""
+    out = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True)
+    if out.returncode != 0:
+        return "BadWindow" not in out.stderr
+    return "Map State: IsViewable" in out.stdout
+
+
 def geometry(window):
     out = run("xwininfo", "-id", window)
     value = {k: int(re.search(r"%s:\s+(-?\d+)" % k, out).group(1))
@@ -382,7 +391,9 @@ class DesktopTest(unittest.TestCase):
         width, height = screen_size()
         x, y, w, h = geometry(popup)
         self.assertEqual((x + w, y + h), (width - 10, height - 40))
-        wait_until(lambda: not windows("^Sonaro Volume$"), "the popup to hide")
+        # That very window, by its map state: a search over every window can
+        # come back empty while another window (the splash) goes away.
+        wait_until(lambda: not viewable(popup), "the popup to hide")
         self.assertGreaterEqual(time.monotonic() - changed_after, show_ms / 1000.0)
 
     def test_wheel_notch_steps_the_sink_and_is_announced(self):
