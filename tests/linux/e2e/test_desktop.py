@@ -391,8 +391,8 @@ class DesktopTest(unittest.TestCase):
         width, height = screen_size()
         x, y, w, h = geometry(popup)
         self.assertEqual((x + w, y + h), (width - 10, height - 40))
-        # That very window, by its map state: a search over every window can
-        # come back empty while another window (the splash) goes away.
+        # That very window, by its map state: a search over every window
+        # once came back empty 1.6 s into a 2 s show on a loaded machine.
         wait_until(lambda: not viewable(popup), "the popup to hide")
         self.assertGreaterEqual(time.monotonic() - changed_after, show_ms / 1000.0)
 
