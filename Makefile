@@ -55,12 +55,13 @@ test-native: native
 test-windows: windows
 	$(AS_USER) $(BENCH) $(WIN_BUILD) ctest --preset windows
 
-# The Linux edition's tests beside a private X server, session bus and sound server.
+# The Linux edition's tests beside a private X server, session bus and sound
+# server, as the user like every other build step: never as root.
 test-linux: linux
-	$(LINUX_BENCH) $(LINUX_BUILD) ctest --preset linux
+	$(AS_USER) $(LINUX_BENCH) $(LINUX_BUILD) ctest --preset linux
 
 run: linux
-	tools/run_linux.sh $(LINUX_BUILD)
+	$(AS_USER) tools/run_linux.sh $(LINUX_BUILD)
 
 run-windows: $(WIN_BUILD)/build.ninja
 	$(AS_USER) cmake --build --preset windows --target $(SHIPPED_TARGETS) $(DEVICE_TARGET)
@@ -80,7 +81,7 @@ screens-windows: $(WIN_BUILD)/build.ninja
 
 # The Linux surfaces in English and German at 100, 150 and 200 % scale.
 screens-linux: linux
-	$(LINUX_BENCH) $(LINUX_BUILD) /usr/bin/python3 tools/linux_shots.py screens $(LINUX_BUILD)/bin/sonaro $(LINUX_BUILD)/screens
+	$(AS_USER) $(LINUX_BENCH) $(LINUX_BUILD) /usr/bin/python3 tools/linux_shots.py screens $(LINUX_BUILD)/bin/sonaro $(LINUX_BUILD)/screens
 
 screens: screens-windows screens-linux
 
@@ -91,8 +92,8 @@ bench-windows: $(WIN_BUILD)/build.ninja
 bench: bench-windows bench-linux
 
 bench-linux: linux
-	$(LINUX_BENCH) $(LINUX_BUILD) tools/linux_bench.sh $(LINUX_BUILD)
-	$(LINUX_BENCH) $(LINUX_BUILD) /usr/bin/python3 tools/linux_bench_popup.py $(LINUX_BUILD)/bin/sonaro
+	$(AS_USER) $(LINUX_BENCH) $(LINUX_BUILD) tools/linux_bench.sh $(LINUX_BUILD)
+	$(AS_USER) $(LINUX_BENCH) $(LINUX_BUILD) /usr/bin/python3 tools/linux_bench_popup.py $(LINUX_BUILD)/bin/sonaro
 
 # Ten minutes of random wheel notches and outside level changes against the
 # real program; prints its handles, GDI objects and private memory at start

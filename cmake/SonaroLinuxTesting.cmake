@@ -16,3 +16,18 @@ function(sonaro_linux_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL TRUE)
 endfunction()
+
+# sonaro_linux_test_on_pipewire(name COMMAND command... [TIMEOUT s]): a ctest
+# case running `command` once more in a bench of its own whose sound server
+# is PipeWire (pipewire, WirePlumber and pipewire-pulse) in place of
+# PulseAudio.
+function(sonaro_linux_test_on_pipewire name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 240)
+  endif()
+  add_test(NAME ${name}
+    COMMAND env SONARO_SOUND_SERVER=pipewire ${PROJECT_SOURCE_DIR}/tools/linuxbench.sh ${CMAKE_BINARY_DIR}
+      ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL TRUE)
+endfunction()

@@ -9,9 +9,17 @@
 #
 # The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS, PULSE_SERVER and
 # SONARO_PRIVATE_PULSE (tools/private_pulse.sh, to kill or restart the server).
+# SONARO_SOUND_SERVER=pipewire runs PipeWire's PulseAudio server in place of
+# PulseAudio (see tools/private_pulse.sh).
 set -euo pipefail
 
 [ $# -ge 2 ] || { echo "usage: $0 BUILD_DIR COMMAND [ARG...]" >&2; exit 2; }
+# Root called through sudo is a user who meant their own tests: running them
+# as root would let the input tests reach the machine's real devices.
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_UID:-}" ] && [ "$SUDO_UID" -ne 0 ]; then
+  echo "linuxbench: run as root through sudo; run it as the user (tools/as_user.sh $0 ...)" >&2
+  exit 2
+fi
 build_dir=$(realpath -m "$1"); shift
 mkdir -p "$build_dir"
 tools_dir=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +27,7 @@ tools_dir=$(cd "$(dirname "$0")" && pwd)
 # Nothing of the user's own session may leak in.
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER \
   PULSE_SERVER PULSE_SINK PULSE_SOURCE PULSE_COOKIE PULSE_CLIENTCONFIG PULSE_RUNTIME_PATH PULSE_STATE_PATH \
+  PIPEWIRE_REMOTE PIPEWIRE_RUNTIME_DIR PIPEWIRE_CONFIG_DIR \
   XDG_SESSION_TYPE XDG_SESSION_ID XDG_SEAT XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP XDG_DATA_HOME XDG_CACHE_HOME
 
 bench_root=$(mktemp -d "${TMPDIR:-/tmp}/sonaro-bench.XXXXXX")

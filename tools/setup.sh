@@ -25,6 +25,11 @@ packages=(
   lintian appstream desktop-file-utils
   # The installer test's private German locale is made from these sources.
   locales
+  # Real desktop components the tests run beside: PipeWire as the sound
+  # server, two panels with their own tray watchers, two notification
+  # servers, dbus-monitor to watch the bus, and a window manager.
+  pipewire pipewire-pulse wireplumber dbus-bin
+  xfce4-panel xfconf lxqt-panel xfce4-notifyd notification-daemon openbox
   # make bench compares the Linux edition with this tray volume applet.
   pasystray
 )

@@ -12,13 +12,40 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 
 namespace {
 
 constexpr char kTitle[] = "Orvane Sonaro";
 constexpr char kNoBus[] = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus";
 constexpr int kExitAlreadyRunning = 183;
+
+// Whether /proc/locks lists an flock() lock of process `pid` on `path`:
+// "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF".
+bool HoldsFlock(int pid, const std::string& path)
+{
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0)
+        return false;
+    std::istringstream locks(bench::ReadFile("/proc/locks"));
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, device;
+        long holder = 0;
+        fields >> number >> kind;
+        if (kind == "->") // a waiter, listed under the lock it waits for
+            fields >> kind;
+        fields >> mode >> access >> holder >> device;
+        const size_t inodeAt = device.rfind(':');
+        if (kind == "FLOCK" && holder == pid && inodeAt != std::string::npos &&
+            std::strtoull(device.c_str() + inodeAt + 1, nullptr, 10) == file.st_ino)
+            return true;
+    }
+    return false;
+}
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -107,10 +134,10 @@ TEST_F(ProgramTest, WithoutABusALockKeepsOneCopy)
 {
     bench::Child first;
     ASSERT_TRUE(StartProgram(&first, {kNoBus}));
+    // Ready once the kernel lists its lock; looked up, never taken, so the
+    // first copy's one try cannot meet the test's.
     const std::string lock = std::string(getenv("XDG_RUNTIME_DIR")) + "/Orvane-Sonaro.lock";
-    ASSERT_TRUE(bench::WaitUntil([&] {
-        return bench::Shell("flock -n " + bench::Quote(lock) + " true") == 1; // held by the first copy
-    }));
+    ASSERT_TRUE(bench::WaitUntil([&] { return HoldsFlock(first.pid(), lock); }));
     ExpectSecondCopyRefused({kNoBus});
     EXPECT_TRUE(first.Running());
     EndProgram(&first);

@@ -110,6 +110,15 @@ def windows(name, visible=True):
     return run(*args, check=False).split()
 
 
+def viewable(window):
+    """Whether the window is mapped; a window gone for good is not, and a
+    query that failed otherwise says nothing yet, so counts as mapped."""
+    out = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True)
+    if out.returncode != 0:
+        return "BadWindow" not in out.stderr
+    return "Map State: IsViewable" in out.stdout
+
+
 def geometry(window):
     out = run("xwininfo", "-id", window)
     value = {k: int(re.search(r"%s:\s+(-?\d+)" % k, out).group(1))
@@ -246,6 +255,9 @@ class DesktopTest(unittest.TestCase):
         self.bus = dbus.SessionBus()
         self.runs = []
         set_volume(LEFT_40)
+        # Read back before the program starts: a level still landing then
+        # would be announced as a change.
+        wait_until(lambda: sink_words() == (LEFT_40, LEFT_40), "the sink at 40 %")
 
     def tearDown(self):
         for r in self.runs:
@@ -255,6 +267,7 @@ class DesktopTest(unittest.TestCase):
         if failed:
             # What the screen and the program looked like, for the report.
             print(run("xwininfo", "-root", "-tree", check=False), file=sys.stderr)
+            print("--- notifications\n%s" % "\n".join(json.dumps(n) for n in self.notifications()), file=sys.stderr)
             for r in self.runs:
                 with open(r.log, encoding="utf-8", errors="replace") as f:
                     print("--- %s\n%s" % (r.log, f.read()), file=sys.stderr)
@@ -392,11 +405,15 @@ class DesktopTest(unittest.TestCase):
         width, height = screen_size()
         x, y, w, h = geometry(popup)
         self.assertEqual((x + w, y + h), (width - 10, height - 40))
-        wait_until(lambda: not windows("^Sonaro Volume$"), "the popup to hide")
+        # That very window, by its map state: a search over every window
+        # once came back empty 1.6 s into a 2 s show on a loaded machine.
+        wait_until(lambda: not viewable(popup), "the popup to hide")
         self.assertGreaterEqual(time.monotonic() - changed_after, show_ms / 1000.0)
 
     def test_wheel_notch_steps_the_sink_and_is_announced(self):
-        run = self.start(options={"ShowTrailerMS": 600})
+        # Shown long enough to be seen on a loaded machine, and looked for
+        # before anything else.
+        run = self.start(options={"ShowTrailerMS": 2000})
         self.wait_ready(run)
         run_x = subprocess.run
         before = time.monotonic()
@@ -405,10 +422,10 @@ class DesktopTest(unittest.TestCase):
             run_x(["xdotool", "click", "4"], check=True)
         finally:
             run_x(["xdotool", "keyup", "ctrl+alt"], check=True)
+        self.expect_popup_then_hidden(2000, before)
         left, right = wait_until(lambda: sink_words() if sink_words()[0] != LEFT_40 else None, "a step")
         self.assertEqual(left, right)
         self.assertAlmostEqual(left / 65535 * 100, 45, delta=0.01)
-        self.expect_popup_then_hidden(600, before)
         notes = wait_until(self.notifications, "a notification")
         self.assertEqual(len(notes), 1)
         level = round(left / 65535 * 100)
@@ -543,4 +560,5 @@ if __name__ == "__main__":
         outcome = unittest.main(verbosity=2, exit=False).result
     finally:
         stop_private_bus(bus_pid, bus_folder)
-    sys.exit(0 if outcome.wasSuccessful() else 1)
+    # A selection (-k) that matches nothing is a failure, not a pass.
+    sys.exit(0 if outcome.wasSuccessful() and outcome.testsRun > 0 else 1)

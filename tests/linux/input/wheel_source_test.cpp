@@ -9,12 +9,15 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -396,13 +399,59 @@ TEST_F(ArrowKeysOnX11, HeldKeyStepsAtMostOncePer100Ms)
     }
 }
 
-// The kernel's side, where the machine lets a test make a virtual device:
-// a keyboard-and-wheel device holds Ctrl+Alt and turns one notch. Elsewhere
-// the reader's tests with recorded events stand in for this.
+// Why a virtual input device may not be made here, or empty when it may: a
+// kernel device is seen by every session on the machine, so one that holds
+// Ctrl+Alt and turns the wheel is made only inside the bench and only where
+// no process reads input devices at all (a machine without a desktop, as in
+// CI). A process whose descriptors cannot be seen might be one.
+std::string WhyNoPrivateInput()
+{
+    if (!bench::MissingBench().empty())
+        return "not inside tools/linuxbench.sh";
+    if (access("/proc/1/fd", R_OK | X_OK) != 0)
+        return "the machine's processes cannot be checked for input readers";
+    DIR* processes = opendir("/proc");
+    if (!processes)
+        return "/proc cannot be read";
+    std::string reader;
+    while (const dirent* process = readdir(processes)) {
+        const std::string pid = process->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos || std::stoi(pid) == getpid())
+            continue;
+        const std::string fds = "/proc/" + pid + "/fd";
+        DIR* descriptors = opendir(fds.c_str());
+        if (!descriptors) {
+            if (errno == ENOENT)
+                continue; // ended meanwhile
+            reader = "process " + pid + " cannot be checked";
+            break;
+        }
+        while (const dirent* fd = readdir(descriptors)) {
+            char target[256] = {};
+            if (readlink((fds + "/" + fd->d_name).c_str(), target, sizeof(target) - 1) > 0 &&
+                std::strncmp(target, "/dev/input/", 11) == 0) {
+                reader = "process " + pid + " reads " + target + " (a desktop session)";
+                break;
+            }
+        }
+        closedir(descriptors);
+        if (!reader.empty())
+            break;
+    }
+    closedir(processes);
+    return reader;
+}
+
+// The kernel's side, where the machine lets a test make a virtual device
+// privately: a keyboard-and-wheel device holds Ctrl+Alt and turns one notch.
+// Elsewhere the reader's tests with recorded events stand in for this.
 class EvdevOnUinput : public InputBench {};
 
 TEST_F(EvdevOnUinput, VirtualDeviceNotchStepsTheSink)
 {
+    const std::string refusal = WhyNoPrivateInput();
+    if (!refusal.empty())
+        GTEST_SKIP() << "no virtual input device: " << refusal;
     const int probe = open("/dev/uinput", O_RDWR | O_CLOEXEC);
     if (probe < 0)
         GTEST_SKIP() << "/dev/uinput cannot be opened here";
@@ -424,8 +473,12 @@ TEST_F(EvdevOnUinput, VirtualDeviceNotchStepsTheSink)
     const char* node = libevdev_uinput_get_devnode(uinput);
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(WaitUntil([node] { return access(node, R_OK) == 0; }));
+    // The source reads a folder holding this device alone, never the
+    // machine's own keyboards and mice.
+    const std::string folder = bench::MakeTempFolder();
+    ASSERT_EQ(symlink(node, (folder + "/event0").c_str()), 0);
     EvdevSource source;
-    ASSERT_EQ(source.Start("/dev/input"), EvdevStart::Running);
+    ASSERT_EQ(source.Start(folder.c_str()), EvdevStart::Running);
 
     auto send = [uinput](unsigned type, unsigned code, int value) {
         libevdev_uinput_write_event(uinput, type, code, value);
@@ -439,6 +492,7 @@ TEST_F(EvdevOnUinput, VirtualDeviceNotchStepsTheSink)
     send(EV_KEY, KEY_LEFTCTRL, 0);
     source.Stop();
     libevdev_uinput_destroy(uinput);
+    bench::RemoveTree(folder);
 }
 
 // The X server going away (a session ending) while the source runs: Xlib's
