@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
+
+// The blocks of ids only the Linux edition shows, each followed by a gap.
+const std::pair<int, int> kLinuxBlocks[] = {{text::kLinuxFirst, text::kLinuxLast}, {text::kSaveFirst, text::kSaveLast}};
 
 TEST(LanguageRule, AKnownStoredChoiceWinsElseTheSystemsLanguage)
 {
@@ -35,14 +39,17 @@ TEST(TextTable, EveryIdHasBothLanguagesAndNoLinuxTextSpeaksOfTheRegistry)
     for (TextLanguage language : languages) {
         for (int id = text::kFirst; id <= text::kLast; ++id)
             EXPECT_STRNE(LookUpText(language, id), L"") << id;
-        for (int id = text::kLinuxFirst; id <= text::kLinuxLast; ++id) {
-            const std::wstring text = LookUpText(language, id);
-            EXPECT_FALSE(text.empty()) << id;
-            EXPECT_EQ(text.find(L"registry"), std::wstring::npos) << id;
-            EXPECT_EQ(text.find(L"Registrierung"), std::wstring::npos) << id;
+        for (const auto& [first, last] : kLinuxBlocks) {
+            for (int id = first; id <= last; ++id) {
+                const std::wstring text = LookUpText(language, id);
+                EXPECT_FALSE(text.empty()) << id;
+                EXPECT_EQ(text.find(L"registry"), std::wstring::npos) << id;
+                EXPECT_EQ(text.find(L"Registrierung"), std::wstring::npos) << id;
+            }
         }
     }
-    EXPECT_STREQ(LookUpText(TextLanguage::German, text::kLinuxLast + 1), L"");
+    for (const auto& block : kLinuxBlocks)
+        EXPECT_STREQ(LookUpText(TextLanguage::German, block.second + 1), L"") << block.second + 1;
     EXPECT_STREQ(LookUpText(TextLanguage::English, text::kLast + 1), L"");
 }
 
