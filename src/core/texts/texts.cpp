@@ -107,6 +107,14 @@ constexpr TextPair kSaveTexts[] = {
 static_assert(sizeof kSaveTexts / sizeof kSaveTexts[0] == text::kSaveLast - text::kSaveFirst + 1,
               "one entry per text id");
 
+// A muted sink (Linux): index 0 is text::kMuteFirst.
+constexpr TextPair kMuteTexts[] = {
+    {L"Muted", L"Stumm"},
+};
+
+static_assert(sizeof kMuteTexts / sizeof kMuteTexts[0] == text::kMuteLast - text::kMuteFirst + 1,
+              "one entry per text id");
+
 const wchar_t* Pick(const TextPair& pair, TextLanguage language)
 {
     return language == TextLanguage::German ? pair.german : pair.english;
@@ -122,5 +130,7 @@ const wchar_t* LookUpText(TextLanguage language, int id)
         return Pick(kLinuxTexts[id - text::kLinuxFirst], language);
     if (id >= text::kSaveFirst && id <= text::kSaveLast)
         return Pick(kSaveTexts[id - text::kSaveFirst], language);
+    if (id >= text::kMuteFirst && id <= text::kMuteLast)
+        return Pick(kMuteTexts[id - text::kMuteFirst], language);
     return L"";
 }

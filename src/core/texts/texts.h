@@ -60,6 +60,11 @@ inline constexpr int kSaveFailedText = 127;
 inline constexpr int kSaveFirst = kSaveHeadline;
 inline constexpr int kSaveLast = kSaveFailedText;
 
+// The Linux edition's word for a muted sink, shown beside the level.
+inline constexpr int kMuted = 150;
+inline constexpr int kMuteFirst = kMuted;
+inline constexpr int kMuteLast = kMuted;
+
 // The maker's web address, opened by the menu and the info dialog.
 inline constexpr wchar_t kWebsiteUrl[] = L"https://www.orvane.example/";
 } // namespace text

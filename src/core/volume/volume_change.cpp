@@ -2,10 +2,18 @@
 
 #include "core/volume/volume_control.h"
 
+bool TakeVolumeChange(VolumeState& lastSeen)
+{
+    if (GetVolumeState() == lastSeen)
+        return false;
+    lastSeen = GetVolumeState();
+    return true;
+}
+
 bool TakeVolumeChange(float& lastSeen)
 {
-    if (GetVolumePercent() == lastSeen)
-        return false;
-    lastSeen = GetVolumePercent();
-    return true;
+    VolumeState seen{lastSeen, false};
+    const bool changed = TakeVolumeChange(seen);
+    lastSeen = seen.level;
+    return changed;
 }

@@ -6,12 +6,16 @@
 
 #include <mutex>
 
+VolumeState GetVolumeState()
+{
+    DeviceLevel reading;
+    ReadDeviceLevel(VolumeDevice::Mapper, &reading); // a failed read leaves silence
+    return VolumeState{static_cast<float>(reading.left * 100.0 / 65535.0), reading.muted};
+}
+
 float GetVolumePercent()
 {
-    uint32_t pair = 0;
-    ReadDevicePair(VolumeDevice::Mapper, &pair); // a failed read leaves silence
-    const uint32_t left = pair & 0xFFFFu;
-    return static_cast<float>(left * 100.0 / 65535.0);
+    return GetVolumeState().level;
 }
 
 namespace {
@@ -85,5 +89,15 @@ void StepVolume(bool up)
     const double step = ReadOptionDWORD(opt::kChangeStep, 5);
     // Formed in double from the exact level and step, then rounded to float once.
     const double target = up ? static_cast<double>(current) + step : static_cast<double>(current) - step;
+    if (current > 100.0f) {
+        // Only a device that goes above full volume reads so. A step up may
+        // not raise it further, nor lower it to 100; a step down starts from
+        // the real level, not from the 100 the pair's words stop at.
+        // Written as a level, not as words: a pair of full words would read
+        // as "unchanged" to a device whose channels lie above them.
+        if (!up)
+            WriteFirstDeviceLevel(target > 0.0 ? static_cast<uint32_t>(static_cast<double>(static_cast<float>(target)) * 655.35) : 0u);
+        return;
+    }
     SetVolumePercentLocked(static_cast<float>(target));
 }

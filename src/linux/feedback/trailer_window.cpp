@@ -15,6 +15,7 @@
 #include "core/volume/volume_control.h"
 #include "linux/feedback/x11_selection.h"
 #include "linux/feedback/feedback_constants.h"
+#include "linux/feedback/level_line.h"
 #include "linux/resources/sonaro_icon.h"
 #include "linux/settings/language_choice.h"
 
@@ -95,8 +96,7 @@ void TrailerWindow::PlaceOnce()
 
 void TrailerWindow::Refresh()
 {
-    const QString label = FormatLevelText(LookUpText(CurrentLanguage(), text::kVolumeLabel),
-                                          static_cast<double>(GetVolumePercent()));
+    const QString label = FormatLevelLine(text::kVolumeLabel, GetVolumeState());
     const int position = static_cast<int>(GetVolumePercent());
     // Repaint only on a change: the refresh runs twenty times a second.
     if (label != m_label || position != m_barPosition) {

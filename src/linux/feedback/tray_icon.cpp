@@ -10,6 +10,7 @@
 #include "core/volume/volume_bar.h"
 #include "core/volume/volume_control.h"
 #include "linux/feedback/feedback_constants.h"
+#include "linux/feedback/level_line.h"
 #include "linux/feedback/x11_selection.h"
 #include "linux/resources/sonaro_icon.h"
 #include "linux/settings/language_choice.h"
@@ -134,8 +135,7 @@ void TrayIcon::RebuildMenu()
 
 void TrayIcon::SetLevelTexts()
 {
-    m_levelLine->setText(FormatLevelText(LookUpText(CurrentLanguage(), text::kMenuLevel),
-                                         static_cast<double>(GetVolumePercent()), kMenuLineChars));
+    m_levelLine->setText(FormatLevelLine(text::kMenuLevel, GetVolumeState(), kMenuLineChars));
     // The bar of a fresh reading, as the level line's own.
     wchar_t bar[feedback::kMenuBarCells + 1];
     FormatVolumeBar(GetVolumePercent(), feedback::kMenuBarCells, bar);

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include "core/volume/volume_control.h"
+
 class Notifier;
 class PulseMixer;
 class TrailerWindow;
@@ -29,5 +31,5 @@ signals:
 private:
     TrailerWindow& m_trailer;
     Notifier& m_notifier;
-    float m_lastSeenLevel = 0.0f;
+    VolumeState m_lastSeen;
 };

@@ -60,3 +60,15 @@ unsigned WriteFirstDevicePair(uint32_t pair)
     PulseState* state = g_seam.load();
     return state ? WriteSinkPair(*state, pair) : kMixerError;
 }
+
+unsigned ReadDeviceLevel(VolumeDevice, DeviceLevel* level)
+{
+    PulseState* state = g_seam.load();
+    return state ? ReadSinkLevel(*state, &level->left, &level->muted) : kMixerError;
+}
+
+unsigned WriteFirstDeviceLevel(uint32_t left)
+{
+    PulseState* state = g_seam.load();
+    return state ? WriteSinkLevel(*state, left) : kMixerError;
+}

@@ -29,6 +29,7 @@ struct SinkCache {
     uint32_t index = PA_INVALID_INDEX;
     pa_cvolume volume{};
     pa_channel_map map{};
+    bool muted = false;
     int pendingWrites = 0;
 };
 
@@ -87,6 +88,9 @@ void AskForDefaultSink(PulseState& state);
 // sink_access.cpp: the engine's seam over the cache.
 unsigned ReadSinkPair(PulseState& state, uint32_t* pair);
 unsigned WriteSinkPair(PulseState& state, uint32_t pair);
+// The same for the level beyond the pair (above 100 %) and the mute switch.
+unsigned ReadSinkLevel(PulseState& state, uint32_t* left, bool* muted);
+unsigned WriteSinkLevel(PulseState& state, uint32_t left);
 
 // Runs an introspection request whose operation we never wait on.
 inline void Forget(pa_operation* operation)

@@ -39,7 +39,11 @@ unsigned ReadSinkPair(PulseState& state, uint32_t* pair)
     return kMixerNoError;
 }
 
-unsigned WriteSinkPair(PulseState& state, uint32_t pair)
+namespace {
+
+// One write of the default sink's volume, made by makeVolume from the cache.
+template <typename MakeVolume>
+unsigned WriteSink(PulseState& state, MakeVolume makeVolume)
 {
     if (!state.loop)
         return kMixerError;
@@ -54,7 +58,7 @@ unsigned WriteSinkPair(PulseState& state, uint32_t pair)
             SinkCache& cache = state.cache;
             if (!cache.ready)
                 return kMixerError;
-            volume = SinkVolumeFromPair(pair, cache.volume, cache.map);
+            volume = makeVolume(cache);
             name = cache.name;
             // The next reading shows this write at once, without a round trip.
             cache.volume = volume;
@@ -74,4 +78,29 @@ unsigned WriteSinkPair(PulseState& state, uint32_t pair)
     }
     state.announce();
     return kMixerNoError;
+}
+
+} // namespace
+
+unsigned WriteSinkPair(PulseState& state, uint32_t pair)
+{
+    return WriteSink(state,
+                     [pair](const SinkCache& cache) { return SinkVolumeFromPair(pair, cache.volume, cache.map); });
+}
+
+unsigned ReadSinkLevel(PulseState& state, uint32_t* left, bool* muted)
+{
+    std::lock_guard<std::mutex> lock(state.cacheMutex);
+    if (!state.cache.ready)
+        return kMixerError;
+    *left = LeftLevelFromSinkVolume(state.cache.volume, state.cache.map);
+    *muted = state.cache.muted;
+    return kMixerNoError;
+}
+
+// Only the volume: the server keeps the mute switch as the user left it.
+unsigned WriteSinkLevel(PulseState& state, uint32_t left)
+{
+    return WriteSink(state,
+                     [left](const SinkCache& cache) { return SinkVolumeAtLevel(left, cache.volume, cache.map); });
 }

@@ -41,6 +41,7 @@ void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata)
         cache.index = info->index;
         cache.volume = info->volume;
         cache.map = info->channel_map;
+        cache.muted = info->mute != 0;
     }
     state.cacheChanged.notify_all();
     state.announce();

@@ -95,3 +95,42 @@ pa_cvolume SinkVolumeFromPair(uint32_t pair, const pa_cvolume& current, const pa
         next.values[i] = Rescale(current.values[i], oldLevel, newLevel);
     return next;
 }
+
+uint32_t ServerVolumeToLevel(pa_volume_t volume)
+{
+    return static_cast<uint32_t>((volume * kWordMax + kNorm / 2) / kNorm);
+}
+
+pa_volume_t LevelToServerVolume(uint32_t level)
+{
+    const uint64_t volume = (level * kNorm + kWordMax / 2) / kWordMax;
+    return volume > PA_VOLUME_MAX ? PA_VOLUME_MAX : static_cast<pa_volume_t>(volume);
+}
+
+uint32_t LeftLevelFromSinkVolume(const pa_cvolume& volume, const pa_channel_map& map)
+{
+    const int left = FindPosition(map, PA_CHANNEL_POSITION_FRONT_LEFT);
+    const int right = FindPosition(map, PA_CHANNEL_POSITION_FRONT_RIGHT);
+    return ServerVolumeToLevel(left >= 0 && right >= 0 ? volume.values[left] : LoudestChannel(volume));
+}
+
+pa_cvolume SinkVolumeAtLevel(uint32_t level, const pa_cvolume& current, const pa_channel_map& map)
+{
+    const pa_volume_t value = LevelToServerVolume(level);
+    pa_cvolume next = current;
+    const int left = FindPosition(map, PA_CHANNEL_POSITION_FRONT_LEFT);
+    const int right = FindPosition(map, PA_CHANNEL_POSITION_FRONT_RIGHT);
+    if (left >= 0 && right >= 0) {
+        const pa_volume_t oldFront = current.values[left] > current.values[right] ? current.values[left]
+                                                                                  : current.values[right];
+        for (unsigned i = 0; i < map.channels; ++i)
+            next.values[i] = static_cast<int>(i) == left || static_cast<int>(i) == right
+                ? value
+                : Rescale(current.values[i], oldFront, value);
+        return next;
+    }
+    const pa_volume_t oldLevel = LoudestChannel(current);
+    for (unsigned i = 0; i < current.channels; ++i)
+        next.values[i] = Rescale(current.values[i], oldLevel, value);
+    return next;
+}

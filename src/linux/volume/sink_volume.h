@@ -24,3 +24,15 @@ pa_cvolume SinkVolumeFromPair(uint32_t pair, const pa_cvolume& current, const pa
 
 // Whether volume and map describe the same channels, so the two above apply.
 bool IsUsableSinkVolume(const pa_cvolume& volume, const pa_channel_map& map);
+
+// Levels beyond the pair: a channel in the words' units (65535 is
+// PA_VOLUME_NORM) without the words' stop at 65535, for sinks turned up
+// above 100 %.
+uint32_t ServerVolumeToLevel(pa_volume_t volume);
+// At most PA_VOLUME_MAX.
+pa_volume_t LevelToServerVolume(uint32_t level);
+// The left word's channel (front-left, or the loudest as for the pair) as a level.
+uint32_t LeftLevelFromSinkVolume(const pa_cvolume& volume, const pa_channel_map& map);
+// The sink volume with its front channels (or, without a front pair, its
+// loudest one) at level; the other channels keep their balance to them.
+pa_cvolume SinkVolumeAtLevel(uint32_t level, const pa_cvolume& current, const pa_channel_map& map);

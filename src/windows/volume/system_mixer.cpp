@@ -238,3 +238,21 @@ unsigned WriteFirstDevicePair(uint32_t pair)
     }
     return waveOutSetVolume(WaveDevice(VolumeDevice::First), pair);
 }
+
+// Windows volumes stop at full and the engine leaves the mute switch alone:
+// a reading is the pair's left word, never muted.
+unsigned ReadDeviceLevel(VolumeDevice device, DeviceLevel* level)
+{
+    uint32_t pair = 0;
+    const unsigned result = ReadDevicePair(device, &pair);
+    if (result == kMixerNoError)
+        *level = DeviceLevel{pair & 0xFFFFu, false};
+    return result;
+}
+
+// Never asked here, since no reading goes above full; a level is both words.
+unsigned WriteFirstDeviceLevel(uint32_t left)
+{
+    const uint32_t word = left > 0xFFFFu ? 0xFFFFu : left;
+    return WriteFirstDevicePair(word | (word << 16));
+}

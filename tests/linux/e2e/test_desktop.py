@@ -254,6 +254,7 @@ class DesktopTest(unittest.TestCase):
         self.services = Services(self.folder)
         self.bus = dbus.SessionBus()
         self.runs = []
+        run("pactl", "set-sink-mute", "@DEFAULT_SINK@", "0")
         set_volume(LEFT_40)
         # Read back before the program starts: a level still landing then
         # would be announced as a change.
@@ -456,6 +457,61 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(len(notes), 2, "the right-channel change was announced")
         self.assertEqual(notes[1]["body"].split("\n")[0], "Volume:  70%")
         self.assertEqual(notes[1]["replaces_id"], first["id"])
+
+    def notch(self, button):
+        """One Ctrl+Alt wheel notch: 4 up, 5 down."""
+        subprocess.run(["xdotool", "keydown", "ctrl+alt"], check=True)
+        try:
+            subprocess.run(["xdotool", "click", str(button)], check=True)
+        finally:
+            subprocess.run(["xdotool", "keyup", "ctrl+alt"], check=True)
+
+    def last_level_line(self, wanted, what):
+        """Waits until the newest notification's first line is `wanted`."""
+        return wait_until(lambda: self.notifications()[-1] if self.notifications()
+                          and self.notifications()[-1]["body"].split("\n")[0] == wanted else None, what)
+
+    def test_outside_mute_and_unmute_are_announced_and_a_notch_keeps_the_mute(self):
+        sonaro = self.start(options={"ShowTrailerMS": 60000})
+        item = self.wait_ready(sonaro)
+        run("pactl", "set-sink-mute", "@DEFAULT_SINK@", "1")
+        self.last_level_line("Volume:  40% \u2013 Muted", "the mute announced")
+        wait_until(lambda: windows("^Sonaro Volume$"), "the popup")
+        self.assertEqual(self.menu_labels(item)[2][0], "Current Volume:    40% \u2013 Muted")
+        # A notch changes the level and leaves the sink muted, and says so.
+        self.notch(4)
+        self.last_level_line("Volume:  45% \u2013 Muted", "the step while muted")
+        self.assertIn("yes", run("pactl", "get-sink-mute", "@DEFAULT_SINK@"))
+        run("pactl", "set-sink-mute", "@DEFAULT_SINK@", "0")
+        self.last_level_line("Volume:  45%", "the unmute announced")
+        wait_until(lambda: self.menu_labels(item)[2][0] == "Current Volume:    45%", "the menu unmuted")
+
+    def test_german_muted_text(self):
+        sonaro = self.start(options={"Language": 1031})
+        item = self.wait_ready(sonaro)
+        run("pactl", "set-sink-mute", "@DEFAULT_SINK@", "1")
+        self.last_level_line("Volume:  40% \u2013 Stumm", "the mute announced in German")
+        self.assertEqual(self.menu_labels(item)[2][0], "Aktuelle Lautst\u00e4rke:    40% \u2013 Stumm")
+
+    def test_levels_above_full_are_announced_and_a_notch_steps_from_the_real_level(self):
+        sonaro = self.start(options={"ShowTrailerMS": 60000})
+        item = self.wait_ready(sonaro)
+        set_volume("150%")
+        note = self.last_level_line("Volume: 150%", "150 % announced")
+        self.assertEqual(note["body"].split("\n")[1], "|" * 50)
+        self.assertEqual(note["hints"]["value"], 100)
+        self.assertEqual(self.menu_labels(item)[2][0], "Current Volume:   150%")
+        self.assertEqual(self.menu_labels(item)[3][0], "|" * 28)
+        set_volume("140%")
+        self.last_level_line("Volume: 140%", "a change between levels above 100 %")
+        # Up leaves 140 % (it neither raises nor lowers it); down gives 135 %,
+        # not 100 - 5: a lowered level would show in the notification.
+        self.notch(4)
+        self.notch(5)
+        self.last_level_line("Volume: 135%", "one step down from 140 %")
+        left, right = sink_words()
+        self.assertEqual(left, right)
+        self.assertAlmostEqual(left / 65536 * 100, 135, delta=0.01)
 
     def test_popup_off_still_notifies(self):
         run = self.start(options={"ShowTrailerWnd": 0})

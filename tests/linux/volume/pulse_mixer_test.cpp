@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -77,6 +78,7 @@ protected:
     {
         ASSERT_EQ(bench::MissingBench(), "");
         ASSERT_TRUE(bench::Pactl(std::string("set-default-sink ") + kMainSink));
+        ASSERT_TRUE(bench::Pactl(std::string("set-sink-mute ") + kMainSink + " 0"));
         ASSERT_TRUE(g_mixer->WaitForSink(bench::kDeadlineMs));
     }
 
@@ -161,6 +163,83 @@ TEST_F(PulseMixerTest, MonoSinkGivesBothWordsItsChannel)
     EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds("mono") == expected; }));
     EXPECT_EQ(EngineReads(), Pair(9830, 9830));
     ASSERT_TRUE(bench::UnloadModule(mono));
+}
+
+bool ServerMuted(const std::string& sink)
+{
+    std::string answer;
+    return bench::Pactl("get-sink-mute " + sink, &answer) && answer.find("yes") != std::string::npos;
+}
+
+// Muting from outside is read and signalled like a change of level; a step
+// changes the level and leaves the sink muted, as the user chose.
+TEST_F(PulseMixerTest, MuteIsReadAndAStepLeavesTheSinkMuted)
+{
+    ASSERT_TRUE(SetSinkWords(kMainSink, 26214, 26214));
+    ASSERT_TRUE(EngineReadsPair(Pair(26214, 26214)));
+    ASSERT_TRUE(bench::WaitUntil([] { return !GetVolumeState().muted; }));
+    const int before = g_changes.load();
+    ASSERT_TRUE(bench::Pactl("set-sink-mute @DEFAULT_SINK@ 1"));
+    EXPECT_TRUE(bench::WaitUntil([] { return GetVolumeState().muted; }));
+    EXPECT_GT(g_changes.load(), before);
+    EXPECT_FLOAT_EQ(GetVolumePercent(), 40.0f);
+
+    StepVolume(true); // 45 %
+    ASSERT_TRUE(g_mixer->WaitForWrites(bench::kDeadlineMs));
+    const std::vector<uint32_t> expected{WordToServerVolume(29490), WordToServerVolume(29490)};
+    EXPECT_TRUE(bench::WaitUntil([&] { return ServerHolds(kMainSink) == expected; }));
+    EXPECT_TRUE(ServerMuted(kMainSink));
+    EXPECT_TRUE(GetVolumeState().muted);
+
+    ASSERT_TRUE(bench::Pactl("set-sink-mute @DEFAULT_SINK@ 0"));
+    EXPECT_TRUE(bench::WaitUntil([] { return !GetVolumeState().muted; }));
+}
+
+long ShownLevel()
+{
+    return std::lround(GetVolumePercent());
+}
+
+// Both channels of the sink at `percent`, to the nearest whole number.
+bool ServerHoldsPercent(long percent)
+{
+    const std::vector<uint32_t> held = ServerHolds(kMainSink);
+    return held.size() == 2 && held[0] == held[1] && std::lround(held[0] * 100.0 / PA_VOLUME_NORM) == percent;
+}
+
+// A sink turned up above 100 % reads as its real level; changes between such
+// levels are changes; a step down starts from the real level, a step up
+// leaves it where it is.
+TEST_F(PulseMixerTest, AboveFullReadsTheRealLevelAndStepsDownFromIt)
+{
+    ASSERT_TRUE(bench::Pactl("set-sink-volume @DEFAULT_SINK@ 150%"));
+    EXPECT_TRUE(bench::WaitUntil([] { return ShownLevel() == 150; })) << ShownLevel();
+    const int before = g_changes.load();
+    ASSERT_TRUE(bench::Pactl("set-sink-volume @DEFAULT_SINK@ 140%"));
+    EXPECT_TRUE(bench::WaitUntil([] { return ShownLevel() == 140; })) << ShownLevel();
+    EXPECT_GT(g_changes.load(), before);
+
+    ASSERT_TRUE(bench::Pactl("set-sink-volume @DEFAULT_SINK@ 150%"));
+    ASSERT_TRUE(bench::WaitUntil([] { return ShownLevel() == 150; }));
+    StepVolume(true);
+    ASSERT_TRUE(g_mixer->WaitForWrites(bench::kDeadlineMs));
+    const std::vector<uint32_t> at150{PA_VOLUME_NORM * 3 / 2, PA_VOLUME_NORM * 3 / 2};
+    EXPECT_EQ(ServerHolds(kMainSink), at150);
+    EXPECT_EQ(ShownLevel(), 150);
+
+    StepVolume(false);
+    EXPECT_EQ(ShownLevel(), 145);
+    ASSERT_TRUE(g_mixer->WaitForWrites(bench::kDeadlineMs));
+    EXPECT_TRUE(bench::WaitUntil([] { return ServerHoldsPercent(145); }));
+
+    // Just above full, a step down lands one step below the real level.
+    ASSERT_TRUE(bench::Pactl("set-sink-volume @DEFAULT_SINK@ 102%"));
+    ASSERT_TRUE(bench::WaitUntil([] { return ShownLevel() == 102; }));
+    StepVolume(false);
+    EXPECT_EQ(ShownLevel(), 97);
+    ASSERT_TRUE(g_mixer->WaitForWrites(bench::kDeadlineMs));
+    EXPECT_TRUE(bench::WaitUntil([] { return ServerHoldsPercent(97); }));
+    EXPECT_EQ(EngineReads() & 0xFFFFu, EngineReads() >> 16);
 }
 
 TEST_F(PulseMixerTest, ServerRestartFailsReadsThenStepsAgainWithoutBusyLooping)

@@ -118,4 +118,34 @@ TEST(SinkPair, SurroundKeepsItsBalance)
         EXPECT_EQ(raised.values[i], WordToServerVolume(3932)) << i;
 }
 
+// Levels above 100 %: read without the words' stop, written to the front
+// channels exactly, the others keeping their balance.
+TEST(SinkLevel, ReadsAndWritesAboveFull)
+{
+    const pa_volume_t at150 = PA_VOLUME_NORM * 3 / 2;
+    EXPECT_EQ(ServerVolumeToLevel(PA_VOLUME_NORM), 65535u);
+    EXPECT_EQ(LevelToServerVolume(65535), PA_VOLUME_NORM);
+    EXPECT_EQ(ServerVolumeToLevel(LevelToServerVolume(98302)), 98302u);
+    EXPECT_EQ(LevelToServerVolume(0xFFFFFFFFu), PA_VOLUME_MAX);
+    EXPECT_EQ(LeftLevelFromSinkVolume(Volume({at150, PA_VOLUME_NORM}), kStereo), ServerVolumeToLevel(at150));
+    EXPECT_EQ(LeftLevelFromSinkVolume(Volume({at150}), kMono), ServerVolumeToLevel(at150));
+
+    const pa_volume_t at145 = LevelToServerVolume(95025);
+    const pa_cvolume stereo = SinkVolumeAtLevel(95025, Volume({at150, at150}), kStereo);
+    EXPECT_EQ(stereo.values[0], at145);
+    EXPECT_EQ(stereo.values[1], at145);
+    EXPECT_EQ(SinkVolumeAtLevel(95025, Volume({at150}), kMono).values[0], at145);
+    // A level below full, written as a level, leaves no channel above it.
+    const pa_cvolume lowered = SinkVolumeAtLevel(63569, Volume({at150, at150 + 4000}), kStereo);
+    EXPECT_EQ(lowered.values[0], LevelToServerVolume(63569));
+    EXPECT_EQ(lowered.values[1], LevelToServerVolume(63569));
+
+    const pa_cvolume surround = SinkVolumeAtLevel(95025, Volume({at150, at150, at150 / 2, at150 / 2, at150, 0}), kSurround);
+    EXPECT_EQ(surround.values[0], at145);
+    EXPECT_EQ(surround.values[1], at145);
+    EXPECT_NEAR(surround.values[2], at145 / 2, 2);
+    EXPECT_EQ(surround.values[4], at145);
+    EXPECT_EQ(surround.values[5], 0u);
+}
+
 } // namespace

@@ -107,6 +107,31 @@ unsigned WriteFirstDevicePair(uint32_t pair)
     if (mixer.writeFails)
         return kMixerError;
     mixer.pair = pair;
+    mixer.leftAboveFull = 0;
+    return kMixerNoError;
+}
+
+unsigned ReadDeviceLevel(VolumeDevice device, DeviceLevel* level)
+{
+    const std::lock_guard<std::mutex> lock(fake::SeamLock());
+    fake::Mixer& mixer = fake::TheMixer();
+    if (device == VolumeDevice::Mapper ? mixer.mapperReadFails : mixer.firstReadFails)
+        return kMixerError;
+    level->left = mixer.leftAboveFull > 0xFFFFu ? mixer.leftAboveFull : (mixer.pair & 0xFFFFu);
+    level->muted = mixer.muted;
+    return kMixerNoError;
+}
+
+unsigned WriteFirstDeviceLevel(uint32_t left)
+{
+    const std::lock_guard<std::mutex> lock(fake::SeamLock());
+    fake::Mixer& mixer = fake::TheMixer();
+    mixer.levelWrites.push_back(left);
+    if (mixer.writeFails)
+        return kMixerError;
+    const uint32_t word = left > 0xFFFFu ? 0xFFFFu : left;
+    mixer.pair = word | (word << 16);
+    mixer.leftAboveFull = left > 0xFFFFu ? left : 0;
     return kMixerNoError;
 }
 

@@ -20,6 +20,11 @@ struct Mixer {
     bool writeFails = false;
     int writeDelayUs = 0;
     std::vector<uint32_t> writes; // every pair written, accepted or not
+    // A device that goes above full volume: the left level in word units
+    // while it is above 65535 (the pair then holds full words), else 0.
+    uint32_t leftAboveFull = 0;
+    bool muted = false;
+    std::vector<uint32_t> levelWrites; // every level written, accepted or not
 };
 Mixer& TheMixer();
 

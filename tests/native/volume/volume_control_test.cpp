@@ -174,3 +174,65 @@ TEST(EngineSteps, FromManyThreadsAtOnceNoneIsLost)
 }
 
 } // namespace
+
+// A device that goes above full volume (a sound server at 150 %): the level
+// read is the real one, a step down starts from it, a step up leaves it.
+struct AboveFullCase {
+    const char* what;
+    uint32_t left;          // the left level in word units, above 65535
+    bool up;
+    uint32_t step;
+    float levelAfter;
+    size_t pairWrites;
+    size_t levelWrites;
+};
+
+const AboveFullCase kAboveFullCases[] = {
+    // 150 % as the server holds it reads 149.99924: shown as "150%".
+    {"down from 150 lowers one step from 150", 98302, false, 5, 144.99886f, 0, 1},
+    {"down from 102 ends below full", 66846, false, 5, 97.00008f, 0, 1},
+    {"down from 150 by 50 lands below full", 98302, false, 50, 99.99847f, 0, 1},
+    {"largest step down from 150 ends at silence", 98302, false, 4294967295u, 0.0f, 0, 1},
+    {"up from 150 leaves it", 98302, true, 5, 149.99924f, 0, 0},
+    {"up from just above full leaves it", 65536, true, 5, 100.001526f, 0, 0},
+};
+
+class AboveFull : public ::testing::TestWithParam<AboveFullCase> {};
+
+TEST_P(AboveFull, StepFromTheRealLevel)
+{
+    const AboveFullCase& c = GetParam();
+    fake::ResetAll();
+    fake::Mixer& mixer = fake::TheMixer();
+    mixer.pair = Pair(65535, 65535);
+    mixer.leftAboveFull = c.left;
+    fake::SetOption(L"ChangeStep", c.step);
+    EXPECT_FLOAT_EQ(GetVolumePercent(), static_cast<float>(c.left * 100.0 / 65535.0));
+
+    StepVolume(c.up);
+    EXPECT_NEAR(GetVolumePercent(), c.levelAfter, 0.0005f);
+    EXPECT_EQ(mixer.writes.size(), c.pairWrites);
+    EXPECT_EQ(mixer.levelWrites.size(), c.levelWrites);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AboveFull, ::testing::ValuesIn(kAboveFullCases),
+                         [](const ::testing::TestParamInfo<AboveFullCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// At full volume and below nothing of the above applies: a step up stops at
+// 100 and writes words, as it always did.
+TEST(AboveFullBoundary, FullVolumeStepsAsBefore)
+{
+    fake::ResetAll();
+    fake::Mixer& mixer = fake::TheMixer();
+    mixer.pair = Pair(65535, 65535);
+    StepVolume(true);
+    EXPECT_EQ(mixer.writes, std::vector<uint32_t>{Pair(65535, 65535)});
+    StepVolume(false);
+    EXPECT_EQ(mixer.pair, Pair(62258, 62258));
+    EXPECT_TRUE(mixer.levelWrites.empty());
+}
