@@ -9,7 +9,7 @@
 namespace {
 
 // The blocks of ids only the Linux edition shows, each followed by a gap.
-const std::pair<int, int> kLinuxBlocks[] = {{text::kLinuxFirst, text::kLinuxLast}, {text::kSaveFirst, text::kSaveLast}};
+const std::pair<int, int> kLinuxBlocks[] = {{text::kLinuxFirst, text::kLinuxLast}, {text::kSaveFirst, text::kSaveLast}, {text::kMuted, text::kMuted}};
 
 TEST(LanguageRule, AKnownStoredChoiceWinsElseTheSystemsLanguage)
 {
