@@ -1,6 +1,7 @@
 #include "linux/app/crash_notice.h"
 
 #include "linux/app/app_identity.h"
+#include "linux/app/desktop.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -9,18 +10,6 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-bool HasDisplay()
-{
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && x11[0]) || (wayland && wayland[0]);
-}
-
-} // namespace
 
 int ShowCrashNotice(int& argc, char** argv, const std::string& report)
 {
@@ -35,7 +24,7 @@ int ShowCrashNotice(int& argc, char** argv, const std::string& report)
     else
         text += QStringLiteral("A report of the error was saved in:\n") +
                 QFileInfo(QString::fromLocal8Bit(report.c_str())).absolutePath();
-    if (!HasDisplay()) {
+    if (!HasGraphicalSession()) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
         return 0;
     }

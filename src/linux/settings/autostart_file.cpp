@@ -12,7 +12,6 @@
 namespace {
 
 constexpr char kFileName[] = "sonaro.desktop";
-constexpr char kAutorunSwitch[] = "--autorun";
 
 std::string EnvOrEmpty(const char* name)
 {
@@ -92,7 +91,7 @@ std::string BuildAutostartEntry(const std::string& binaryPath)
            "Name=Sonaro\n"
            "Comment=Change the volume with the mouse wheel\n"
            "Icon=sonaro\n"
-           "Exec=" + QuoteExecArgument(binaryPath) + " " + kAutorunSwitch + "\n"
+           "Exec=" + QuoteExecArgument(binaryPath) + " " + kAutorunOption + "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }
