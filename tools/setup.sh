@@ -20,6 +20,8 @@ packages=(
   # on: GLib for the test services, an XEmbed tray, a notification server
   # that draws, a compositor.
   libxcb1-dev dpkg-dev fonts-dejavu-core python3-gi trayer dunst xcompmgr
+  # The walk through the accessibility tree, as a screen reader reads it.
+  at-spi2-core python3-pyatspi
   # make bench compares the Linux edition with this tray volume applet.
   pasystray
 )

@@ -498,9 +498,8 @@ class DesktopTest(unittest.TestCase):
             run = Sonaro(config, executable=command, first_run=True)
             self.runs.append(run)
             dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
-            # From OK: Cancel, the wheel and arrow boxes, Ctrl, Alt, Shift,
-            # the notification box, then the logon box.
-            press(dialog, *(["Tab"] * 8 + ["space", "Return"]))
+            # The logon box by its Alt+letter, then OK.
+            press(dialog, "alt+l", "Return")
             wait_until(lambda: not windows("^Sonaro Settings$"), "the dialog to close")
             run.end()
             os.remove(run.ini)   # a first run again next time
