@@ -305,6 +305,11 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(self.tab_cycle("Language Settings", language, 3), [prompt, "OK", "Cancel", prompt])
         press("Language Settings", "Escape")
         wait_until(lambda: not x_window("Language Settings"), "Escape to close the language dialog")
+        # An Alt+letter works as it reads: Alt+U ticks "Use Up and Down Keys".
+        arrows = named(top, "check box", "Use Up and Down Keys")
+        self.assertFalse(arrows.getState().contains(pyatspi.STATE_CHECKED))
+        press("Sonaro Settings", "alt+u")
+        wait_until(lambda: arrows.getState().contains(pyatspi.STATE_CHECKED), "Alt+U to tick its box")
         press("Sonaro Settings", "Escape")
         wait_until(lambda: not x_window("Sonaro Settings"), "Escape to close the settings")
 
