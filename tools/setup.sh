@@ -30,6 +30,8 @@ packages=(
   # servers, dbus-monitor to watch the bus, and a window manager.
   pipewire pipewire-pulse wireplumber dbus-bin
   xfce4-panel xfconf lxqt-panel xfce4-notifyd notification-daemon openbox
+  # The walk through the accessibility tree, as a screen reader reads it.
+  at-spi2-core python3-pyatspi
   # make bench compares the Linux edition with this tray volume applet.
   pasystray
 )

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "windows/outside/components.h"
 #include "windows/outside/store_key.h"
 
@@ -29,6 +31,9 @@ inline void InitComponents()
     if (done)
         return;
     done = true;
+    // As the program does: the dialogs' links are SysLink controls.
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LINK_CLASS | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
     HINSTANCE self = GetModuleHandleW(nullptr);
     g_hInstance = self;
     g_core.Init(self, L"", SW_SHOWNORMAL, kFullName, kName, kInternalName, L"2.0", 2001);

@@ -31,7 +31,9 @@ constexpr TextPair kTexts[] = {
 static_assert(sizeof kTexts / sizeof kTexts[0] == text::kLast - text::kFirst + 1, "one entry per text id");
 
 // Index 0 is text 101. The settings dialog's texts are the Windows dialog's,
-// but for the logon box, which says "when I log in" here.
+// but for the logon box, which says "when I log in" here. "&" marks the
+// Alt+letter of a check box or button (the Windows templates carry the same):
+// no two alike in one dialog.
 constexpr TextPair kLinuxTexts[] = {
     {L"Sonaro cannot read or save its options: its settings file cannot be written.",
      L"Sonaro kann seine Einstellungen nicht laden oder speichern: Die Einstellungsdatei l\u00e4sst sich nicht "
@@ -42,20 +44,20 @@ constexpr TextPair kLinuxTexts[] = {
     {L"General", L"Allgemein"},
     {L"With Sonaro you can change the sound volume using both the keyboard and the mouse wheel.",
      L"W\u00e4hlen Sie die Eingabemethoden aus, auf dem Sonaro reagieren soll."},
-    {L"Use Mouse Wheel", L"Mausrad"},
-    {L"Use Up and Down Keys", L"Pfeiltasten 'Auf' und 'Ab'"},
+    {L"Use &Mouse Wheel", L"&Mausrad"},
+    {L"Use &Up and Down Keys", L"&Pfeiltasten 'Auf' und 'Ab'"},
     {L"Hotkeys", L"Hotkeys"},
     {L"Sonaro will only react to these actions if the following combination of keys is also pressed:",
      L"W\u00e4hlen Sie die Tastenkombination, mit der Sonaro aktiviert werden soll."},
-    {L"Ctrl", L"Strg"},
-    {L"Alt", L"Alt"},
-    {L"Shift", L"Shift"},
+    {L"C&trl", L"S&trg"},
+    {L"&Alt", L"A&lt"},
+    {L"&Shift", L"&Shift"},
     {L"Miscellaneous", L"Weitere Einstellungen"},
-    {L"Start Sonaro when I log in", L"Sonaro starten, wenn ich mich anmelde"},
-    {L"Show Notification when Volume changes", L"Benachrichtigen, wenn Lautst\u00e4rke ge\u00e4ndert wird"},
+    {L"Start Sonaro when I &log in", L"Sonaro sta&rten, wenn ich mich anmelde"},
+    {L"Show &Notification when Volume changes", L"&Benachrichtigen, wenn Lautst\u00e4rke ge\u00e4ndert wird"},
     {L"Language Settings", L"Spracheinstellungen"},
-    {L"OK", L"OK"},
-    {L"Cancel", L"Abbrechen"},
+    {L"&OK", L"&OK"},
+    {L"&Cancel", L"&Abbrechen"},
     {L"Terms of Use", L"Nutzungsbedingungen"},
     {L"Developed by Orvane Software", L"Entwickelt von Orvane Software"},
     {L"Choose the language of %1:", L"W\u00e4hlen Sie die Sprache f\u00fcr %1:"},

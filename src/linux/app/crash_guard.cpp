@@ -4,6 +4,7 @@
 #include "linux/app/crash_guard.h"
 
 #include "linux/app/app_identity.h"
+#include "linux/app/command_line.h"
 #include "linux/settings/user_folders.h"
 
 #include <execinfo.h>
@@ -23,7 +24,6 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSY
 constexpr int kMaxFrames = 64;
 constexpr size_t kPathCapacity = 4096;
 constexpr size_t kAltStackBytes = 64 * 1024;
-constexpr char kNoticeOption[] = "--crash-notice";
 
 char g_folder[kPathCapacity];      // ".../Orvane/Sonaro"
 char g_makerFolder[kPathCapacity]; // ".../Orvane"
@@ -208,7 +208,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void*)
     TellTerminal(fd >= 0);
     // A fresh process shows the message: nothing in this one can be trusted.
     // It keeps this process's id, so whoever waits for Sonaro sees its exit code.
-    char* const arguments[] = {g_executable, const_cast<char*>(kNoticeOption), g_report, nullptr};
+    char* const arguments[] = {g_executable, const_cast<char*>(kCrashNoticeOption), g_report, nullptr};
     if (g_executable[0])
         execv(g_executable, arguments);
     _exit(0);

@@ -2,6 +2,7 @@
 
 #include "core/texts/texts.h"
 #include "linux/app/app_identity.h"
+#include "linux/app/desktop.h"
 #include "linux/settings/language_choice.h"
 
 #include <QApplication>
@@ -11,18 +12,6 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-bool HasDisplay()
-{
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && x11[0]) || (wayland && wayland[0]);
-}
-
-} // namespace
 
 int ShowCrashNotice(int& argc, char** argv, const std::string& report)
 {
@@ -37,7 +26,7 @@ int ShowCrashNotice(int& argc, char** argv, const std::string& report)
     else
         text += UiText(text::kCrashReportSavedIn) + QLatin1Char('\n') +
                 QFileInfo(QString::fromLocal8Bit(report.c_str())).absolutePath();
-    if (!HasDisplay()) {
+    if (!HasGraphicalSession()) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
         return 0;
     }

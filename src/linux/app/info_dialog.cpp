@@ -11,18 +11,21 @@
 #include "core/texts/texts.h"
 #include "linux/app/app_identity.h"
 #include "linux/resources/sonaro_icon.h"
+#include "linux/settings/decorative_icon.h"
 #include "linux/settings/dialog_fit.h"
 #include "linux/settings/language_choice.h"
+#include "linux/settings/link_button.h"
 
 namespace {
 
-QLabel* LinkLabel(const QString& text, const QString& address)
+constexpr int kIconSize = 32;
+
+LinkButton* Link(const QString& text, const QString& address)
 {
-    auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), text.toHtmlEscaped()));
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    auto* link = new LinkButton(text);
     // Opened in the user's browser; the dialog stays open.
-    QObject::connect(label, &QLabel::linkActivated, [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
-    return label;
+    QObject::connect(link, &LinkButton::clicked, [address] { QDesktopServices::openUrl(QUrl(address)); });
+    return link;
 }
 
 } // namespace
@@ -35,9 +38,6 @@ InfoDialog::InfoDialog(QWidget* owner)
     setWindowTitle(text(text::kMenuInfo));
     setWindowIcon(SonaroIcon());
 
-    auto* icon = new QLabel;
-    icon->setPixmap(SonaroIcon().pixmap(32, 32));
-    icon->setAlignment(Qt::AlignTop);
     auto* name = new QLabel(QString::fromUtf8(app::kFullName));
     QFont bold = name->font();
     bold.setBold(true);
@@ -52,9 +52,10 @@ InfoDialog::InfoDialog(QWidget* owner)
     lines->addWidget(new QLabel(QString::fromUtf8(app::kRightsLine)));
     lines->addSpacing(8);
     const QString website = QString::fromWCharArray(text::kWebsiteUrl);
-    lines->addWidget(LinkLabel(website, website));
-    lines->addWidget(
-        LinkLabel(text(text::kInfoTerms), text(text::kTermsUrl)));
+    auto* websiteLink = Link(website, website);
+    auto* termsLink = Link(text(text::kInfoTerms), text(text::kTermsUrl));
+    lines->addWidget(websiteLink);
+    lines->addWidget(termsLink);
     lines->addSpacing(8);
     lines->addWidget(new QLabel(text(text::kInfoCredit)));
 
@@ -66,12 +67,14 @@ InfoDialog::InfoDialog(QWidget* owner)
     bottom->addWidget(ok);
 
     auto* body = new QHBoxLayout;
-    body->addWidget(icon);
+    AddDecorativeIcon(this, body, SonaroIcon(), kIconSize);
     body->addSpacing(6);
     body->addLayout(lines, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body);
     layout->addLayout(bottom);
     FitDialogToWidth(this, 360);
+    setTabOrder(websiteLink, termsLink);
+    setTabOrder(termsLink, ok);
     ok->setFocus();
 }

@@ -16,11 +16,29 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr int kExitAlreadyRunning = 183; // ERROR_ALREADY_EXISTS, as on Windows
+constexpr int kExitNoSession = 1;
 constexpr int kExitUsage = 2;
+constexpr char kNoSessionLine[] =
+    "sonaro: Sonaro needs a graphical session (X11, or Wayland with XWayland), and none can be reached.\n";
+
+QtMessageHandler g_qtMessages = nullptr;
+
+// While the QApplication opens the display: Qt ends a process that cannot
+// reach it with abort(), which is no crash. Its warnings on the way pass on.
+void SayNoSessionInsteadOfAborting(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        g_qtMessages(type, context, message);
+        return;
+    }
+    std::fputs(kNoSessionLine, stderr);
+    std::_Exit(kExitNoSession);
+}
 
 } // namespace
 
@@ -28,8 +46,14 @@ int main(int argc, char** argv)
 {
     const CommandLine line = ParseCommandLine(argc, argv);
     switch (line.command) {
-    case Command::Usage:
-        std::fputs(UsageText(), stderr);
+    case Command::Help:
+        std::fputs(UsageText(), stdout);
+        return 0;
+    case Command::Version:
+        std::fputs(VersionText(), stdout);
+        return 0;
+    case Command::Wrong:
+        std::fprintf(stderr, "sonaro: %s\n%s", line.error.c_str(), HelpHintText());
         return kExitUsage;
     case Command::CrashNotice:
         return ShowCrashNotice(argc, argv, line.report);
@@ -42,10 +66,16 @@ int main(int argc, char** argv)
         break;
     }
 
+    if (!HasGraphicalSession()) {
+        std::fputs(kNoSessionLine, stderr);
+        return kExitNoSession;
+    }
     PreferX11Windows();
-    // Without a display Qt ends the process with its own clear message; that
-    // is no crash to report, so the guard starts once the display is there.
+    // A display that cannot be opened is no crash to report either, so the
+    // guard starts once the display is there.
+    g_qtMessages = qInstallMessageHandler(SayNoSessionInsteadOfAborting);
     QApplication application(argc, argv);
+    qInstallMessageHandler(g_qtMessages);
     InstallCrashGuard();
     // The bus face of the one copy: exported before the name is taken, and
     // served from the event loop, by when the program object is there.

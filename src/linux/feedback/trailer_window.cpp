@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -21,11 +24,56 @@
 
 using namespace feedback;
 
+namespace {
+
+class PopupAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit PopupAccessible(TrailerWindow* popup)
+        : QAccessibleWidget(popup, QAccessible::Notification)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return Popup()->AccessibleLine();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QVariant currentValue() const override { return Popup()->Level(); }
+    void setCurrentValue(const QVariant&) override {} // shows the level; changing it is the wheel's job
+    // Above 100 % (a sound server allows it) the range grows with the level,
+    // so the value never lies outside it.
+    QVariant maximumValue() const override { return std::max(100, Popup()->Level()); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TrailerWindow* Popup() const { return static_cast<TrailerWindow*>(widget()); }
+};
+
+QAccessibleInterface* MakePopupAccessible(const QString&, QObject* object)
+{
+    if (auto* popup = dynamic_cast<TrailerWindow*>(object))
+        return new PopupAccessible(popup);
+    return nullptr;
+}
+
+} // namespace
+
 TrailerWindow::TrailerWindow()
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                            | Qt::WindowDoesNotAcceptFocus)
     , m_fade(this, "windowOpacity")
 {
+    static const bool accessible = (QAccessible::installFactory(MakePopupAccessible), true);
+    (void)accessible;
     // Never takes the focus, never in the taskbar or the window switcher
     // (a tooltip window is neither).
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -96,14 +144,39 @@ void TrailerWindow::PlaceOnce()
 
 void TrailerWindow::Refresh()
 {
-    const QString label = FormatLevelLine(text::kVolumeLabel, GetVolumeState());
-    const int position = static_cast<int>(GetVolumePercent());
+    const VolumeState state = GetVolumeState();
+    const QString label = FormatLevelLine(text::kVolumeLabel, state);
+    const double percent = static_cast<double>(state.level);
+    const int position = static_cast<int>(percent);
+    // The level a reader hears is the one the line shows (rounded, as the
+    // line's format rounds), not the bar's truncated position.
+    const int level = static_cast<int>(std::nearbyint(percent));
     // Repaint only on a change: the refresh runs twenty times a second.
     if (label != m_label || position != m_barPosition) {
         m_label = label;
         m_barPosition = position;
         update();
     }
+    // A screen reader hears the change, also while the popup stays up.
+    const bool lineChanged = m_label.simplified() != m_accessibleLine;
+    const bool levelChanged = level != m_level;
+    m_accessibleLine = m_label.simplified();
+    m_level = level;
+    if (!QAccessible::isActive())
+        return;
+    if (lineChanged) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (levelChanged) {
+        QAccessibleValueChangeEvent event(this, level);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString TrailerWindow::AccessibleLine() const
+{
+    return m_accessibleLine;
 }
 
 void TrailerWindow::ShowForChange()

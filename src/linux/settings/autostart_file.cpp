@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kFileName[] = "sonaro.desktop";
 constexpr char kProgramName[] = "sonaro";
-constexpr char kAutorunSwitch[] = "--autorun";
+
 // Entries are a few hundred bytes; anything near this is not one.
 constexpr size_t kMaxEntryBytes = 64 * 1024;
 
@@ -95,7 +95,7 @@ EntryFacts ReadFacts(const std::string& text)
 // without the switch is the user's.
 bool IsSonaroExec(const std::string& exec, const std::string& binaryPath)
 {
-    const std::string suffix = std::string(" ") + kAutorunSwitch;
+    const std::string suffix = std::string(" ") + kAutorunOption;
     if (exec == QuoteExecArgument(binaryPath) + suffix)
         return true;
     if (!EndsWith(exec, suffix))
@@ -160,7 +160,7 @@ std::string BuildAutostartEntry(const std::string& binaryPath)
            "Comment=Change the volume with the mouse wheel\n"
            "Icon=sonaro\n"
            "TryExec=" + EscapeStringValue(binaryPath) + "\n"
-           "Exec=" + QuoteExecArgument(binaryPath) + " " + kAutorunSwitch + "\n"
+           "Exec=" + QuoteExecArgument(binaryPath) + " " + kAutorunOption + "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

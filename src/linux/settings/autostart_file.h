@@ -7,6 +7,9 @@
 
 #include <string>
 
+// The switch the entry starts Sonaro with.
+inline constexpr char kAutorunOption[] = "--autorun";
+
 // The autostart folder's file for Sonaro; empty when no home is known.
 std::string AutostartFilePath();
 // One argument of an Exec= line: quoted by the Desktop Entry rules, then

@@ -35,6 +35,10 @@ LanguageDialog::LanguageDialog(QWidget* owner)
     // Two short lines: no room wasted on an empty list area.
     m_list->setFixedHeight(m_list->sizeHintForRow(0) * 2 + 2 * m_list->frameWidth() + 4);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    // The prompt names the list, for the eye and for a screen reader (a
+    // list's accessible name does not follow its buddy).
+    prompt->setBuddy(m_list);
+    m_list->setAccessibleName(prompt->text());
     auto* note = new QLabel(text(text::kLanguageNote));
     note->setWordWrap(true);
 

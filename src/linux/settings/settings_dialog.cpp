@@ -13,11 +13,15 @@
 #include "core/texts/texts.h"
 #include "linux/resources/sonaro_icon.h"
 #include "linux/settings/autostart_file.h"
+#include "linux/settings/decorative_icon.h"
 #include "linux/settings/dialog_fit.h"
 #include "linux/settings/language_choice.h"
 #include "linux/settings/language_dialog.h"
+#include "linux/settings/link_button.h"
 
 namespace {
+
+constexpr int kIconSize = 32;
 
 QLabel* WrappedLabel(int id)
 {
@@ -51,11 +55,8 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     m_autostart = OptionBox(text::kSettingsAutostart, m_autostartWasOn);
     m_notify = OptionBox(text::kSettingsNotify, ReadOptionBOOL(opt::kShowTrailerWnd, 1) != 0);
 
-    auto* icon = new QLabel;
-    icon->setPixmap(SonaroIcon().pixmap(32, 32));
-    icon->setAlignment(Qt::AlignTop);
     auto* top = new QHBoxLayout;
-    top->addWidget(icon);
+    AddDecorativeIcon(this, top, SonaroIcon(), kIconSize);
     top->addWidget(WrappedLabel(text::kSettingsIntro), 1);
 
     auto* general = new QGroupBox(UiText(text::kSettingsGeneral));
@@ -79,10 +80,9 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     miscLayout->addWidget(m_autostart);
     miscLayout->addWidget(m_notify);
 
-    auto* language = new QLabel(QStringLiteral("<a href=\"language\">%1</a>").arg(UiText(text::kLanguageLink).toHtmlEscaped()));
-    language->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    auto* language = new LinkButton(UiText(text::kLanguageLink));
     // The language dialog owns its choice; this dialog keeps its boxes.
-    connect(language, &QLabel::linkActivated, this, [this] {
+    connect(language, &LinkButton::clicked, this, [this] {
         LanguageDialog dialog(this);
         dialog.exec();
     });
@@ -103,7 +103,7 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     groups->addWidget(hotkeys);
     groups->addWidget(misc);
     auto* indented = new QHBoxLayout;
-    indented->addSpacing(icon->sizeHint().width() + top->spacing());
+    indented->addSpacing(kIconSize + top->spacing());
     indented->addLayout(groups, 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -114,15 +114,17 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     // into a tall column.
     FitDialogToWidth(this, 440);
 
-    // The Windows tab order: OK, Cancel, then the boxes in template order.
-    setTabOrder(m_ok, cancel);
-    setTabOrder(cancel, m_wheel);
+    // Tab goes as the eye reads: the boxes from the top left, the link, then
+    // the buttons. The focus starts on OK, so Enter takes the dialog as it is.
     setTabOrder(m_wheel, m_arrows);
     setTabOrder(m_arrows, m_ctrl);
     setTabOrder(m_ctrl, m_alt);
     setTabOrder(m_alt, m_shift);
-    setTabOrder(m_shift, m_notify);
-    setTabOrder(m_notify, m_autostart);
+    setTabOrder(m_shift, m_autostart);
+    setTabOrder(m_autostart, m_notify);
+    setTabOrder(m_notify, language);
+    setTabOrder(language, m_ok);
+    setTabOrder(m_ok, cancel);
     m_ok->setFocus();
 }
 

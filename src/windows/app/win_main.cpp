@@ -1,6 +1,8 @@
 // Sonaro's entry point: identity, language, single copy, then the main window.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "windows/app/crash_guard.h"
 #include "windows/app/main_window.h"
 #include "windows/outside/components.h"
@@ -31,6 +33,9 @@ int Run(void* context)
         ExitProcess(ERROR_ALREADY_EXISTS);
     }
 
+    // The dialogs' links are SysLink controls.
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LINK_CLASS | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
     g_lang.ShowDialog(IDD_MAIN, nullptr, MainDlgProc);
     return 0;
 }

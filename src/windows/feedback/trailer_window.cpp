@@ -78,8 +78,13 @@ void Refresh(HWND self)
                     static_cast<double>(GetVolumePercent()));
     GetDlgItemTextW(self, IDC_TRAILER_LABEL, wcActual, kLabelChars);
     // Rewriting an unchanged label would repaint it twenty times a second.
-    if (CompareStringW(0, 0, wcBuffer, -1, wcActual, -1) != CSTR_EQUAL)
+    if (CompareStringW(0, 0, wcBuffer, -1, wcActual, -1) != CSTR_EQUAL) {
         SetDlgItemTextW(self, IDC_TRAILER_LABEL, wcBuffer);
+        // The window's own text is the level line too, so UI Automation and
+        // MSAA clients read the popup by its name and hear it change.
+        SetWindowTextW(self, wcBuffer);
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, self, OBJID_WINDOW, CHILDID_SELF);
+    }
     const int position = static_cast<int>(GetVolumePercent());
     SendDlgItemMessageW(self, IDC_TRAILER_BAR, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }

@@ -43,7 +43,9 @@ INT_PTR OnInitDialog(HWND dialog)
     // leaving the look of a value such as 2 to the control.
     SetCheckFromOption(dialog, IDC_SET_NOTIFY, opt::kShowTrailerWnd, 1);
     SetTimer(dialog, kTimerSettingsProgress, kSettingsProgressMs, nullptr);
-    return TRUE; // the focus goes to the first tab stop, OK
+    // The focus starts on OK, though the tab order starts at the top left.
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDOK)), TRUE);
+    return FALSE;
 }
 
 INT_PTR OnTimer(HWND dialog, UINT_PTR id)
@@ -79,23 +81,25 @@ INT_PTR OnCommand(HWND dialog, int command)
     case IDCANCEL:
         EndDialog(dialog, IDCANCEL);
         return TRUE;
-    case IDC_SET_LANGUAGE:
-        // The dialog stays open with its boxes as they are; no text is reloaded.
-        g_lang.LanguageSettingsDialog(dialog);
-        return FALSE;
     default:
         return FALSE;
     }
+}
+
+// The language link (a SysLink) tells of a click or of Enter.
+INT_PTR OnNotify(HWND dialog, const NMHDR& header)
+{
+    if (header.idFrom != IDC_SET_LANGUAGE || (header.code != NM_CLICK && header.code != NM_RETURN))
+        return FALSE;
+    // The dialog stays open with its boxes as they are; no text is reloaded.
+    g_lang.LanguageSettingsDialog(dialog);
+    return TRUE;
 }
 
 } // namespace
 
 INT_PTR CALLBACK SettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR linkResult = PNX_HandleStaticLink(dialog, IDC_SET_LANGUAGE, message, wParam, lParam);
-    if (linkResult != 0)
-        return linkResult;
-
     switch (message) {
     case WM_INITDIALOG:
         return OnInitDialog(dialog);
@@ -103,6 +107,8 @@ INT_PTR CALLBACK SettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return OnTimer(dialog, wParam);
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam));
+    case WM_NOTIFY:
+        return OnNotify(dialog, *reinterpret_cast<const NMHDR*>(lParam));
     default:
         return FALSE;
     }

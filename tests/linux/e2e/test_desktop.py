@@ -588,9 +588,9 @@ class DesktopTest(unittest.TestCase):
             run = Sonaro(config, executable=command, first_run=True)
             self.runs.append(run)
             dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
-            # From OK: Cancel, the wheel and arrow boxes, Ctrl, Alt, Shift,
-            # the notification box, then the logon box.
-            press(dialog, *(["Tab"] * 8 + ["space", "Return"]))
+            # From OK: Cancel, then from the top left the wheel and arrow
+            # boxes, Ctrl, Alt, Shift, then the logon box.
+            press(dialog, *(["Tab"] * 7 + ["space", "Return"]))
             wait_until(lambda: not windows("^Sonaro Settings$"), "the dialog to close")
             run.end()
             os.remove(run.ini)   # a first run again next time

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,48 @@ TEST(TextTable, EveryIdHasBothLanguagesAndNoLinuxTextSpeaksOfTheRegistry)
     for (const auto& block : kLinuxBlocks)
         EXPECT_STREQ(LookUpText(TextLanguage::German, block.second + 1), L"") << block.second + 1;
     EXPECT_STREQ(LookUpText(TextLanguage::English, text::kLast + 1), L"");
+}
+
+// The Alt+letter a "&" marks in a text, lower case; 0 when there is none or
+// more than one.
+wchar_t MnemonicOf(const std::wstring& text)
+{
+    wchar_t found = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != L'&')
+            continue;
+        if (text[i + 1] == L'&') {
+            ++i; // "&&" is a plain "&"
+            continue;
+        }
+        if (found || !std::iswalpha(text[i + 1]))
+            return 0;
+        found = static_cast<wchar_t>(std::towlower(text[i + 1]));
+    }
+    return found;
+}
+
+TEST(TextTable, EveryCheckBoxAndButtonHasItsOwnAltLetterInItsDialog)
+{
+    using namespace text;
+    const std::vector<std::vector<int>> dialogs = {
+        {kSettingsWheel, kSettingsArrows, kKeyCtrl, kKeyAlt, kKeyShift, kSettingsAutostart, kSettingsNotify, kButtonOk,
+         kButtonCancel},
+        {kButtonOk, kButtonCancel}, // the language dialog
+        {kButtonOk},                // the info dialog
+    };
+    for (TextLanguage language : {TextLanguage::English, TextLanguage::German}) {
+        for (const std::vector<int>& dialog : dialogs) {
+            std::set<wchar_t> letters;
+            for (int id : dialog) {
+                const wchar_t letter = MnemonicOf(LookUpText(language, id));
+                EXPECT_NE(letter, 0) << id;
+                EXPECT_TRUE(letters.insert(letter).second) << id << " repeats " << static_cast<char>(letter);
+            }
+        }
+    }
+    // Only the marker changes a text.
+    EXPECT_STREQ(LookUpText(TextLanguage::German, kSettingsAutostart), L"Sonaro sta&rten, wenn ich mich anmelde");
 }
 
 } // namespace

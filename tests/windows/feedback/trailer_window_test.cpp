@@ -3,8 +3,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,40 @@ TEST_F(TrailerWindow, RewritesTheLabelOnlyWhenItsTextChangesButTheBarEveryTick)
     const int after = g_barPositions;
     ASSERT_TRUE(PumpUntil([&] { return g_barPositions >= after + 3; }));
     EXPECT_EQ(g_labelTextWrites, 1);
+}
+
+std::vector<HWND> g_nameChanges;
+
+void CALLBACK RecordNameChange(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (event == EVENT_OBJECT_NAMECHANGE && object == OBJID_WINDOW && child == CHILDID_SELF)
+        g_nameChanges.push_back(window);
+}
+
+std::wstring WindowText(HWND window)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+// Screen readers (UI Automation, MSAA) read the popup by its window text and
+// hear a change by the name-change event.
+TEST_F(TrailerWindow, WindowTextIsTheLevelLineAndItsChangeIsAnnounced)
+{
+    g_nameChanges.clear();
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, RecordNameChange,
+                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    simulated::SetWords(27524, 27524);
+    EXPECT_TRUE(PumpUntil([&] { return WindowText(trailer) == L"Volume:  42%"; })) << ::testing::PrintToString(
+        WindowText(trailer));
+    EXPECT_TRUE(PumpUntil([&] { return std::count(g_nameChanges.begin(), g_nameChanges.end(), trailer) == 1; }));
+
+    simulated::SetWords(65535, 65535);
+    EXPECT_TRUE(PumpUntil([&] { return WindowText(trailer) == L"Volume: 100%"; }));
+    EXPECT_TRUE(PumpUntil([&] { return std::count(g_nameChanges.begin(), g_nameChanges.end(), trailer) == 2; }));
+    UnhookWinEvent(hook);
 }
 
 TEST_F(TrailerWindow, ShowingAndHidingBothArmTheHideTimer)

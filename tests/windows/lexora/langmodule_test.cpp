@@ -188,6 +188,7 @@ struct DialogDriver {
     std::atomic<bool> done{false};
     std::wstring title;
     bool ownerDisabled = false;
+    std::wstring ok, cancel, listLabel; // the list's label: the static just before it
 };
 
 struct FindOwned {
@@ -221,6 +222,13 @@ void DriveLanguageDialog(DialogDriver* driver, DWORD uiThread)
     driver->title = title;
     driver->ownerDisabled = !IsWindowEnabled(driver->owner);
     HWND hList = FindWindowExW(find.found, nullptr, L"ListBox", nullptr);
+    wchar_t text[128] = L"";
+    GetDlgItemTextW(find.found, IDOK, text, 128);
+    driver->ok = text;
+    GetDlgItemTextW(find.found, IDCANCEL, text, 128);
+    driver->cancel = text;
+    GetWindowTextW(GetWindow(hList, GW_HWNDPREV), text, 128);
+    driver->listLabel = text;
     LRESULT index = SendMessageW(hList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                  reinterpret_cast<LPARAM>(driver->pick));
     SendMessageW(hList, LB_SETCURSEL, index, 0);
@@ -254,6 +262,11 @@ TEST(LangDialogs, LanguageDialogStoresTheChoiceAndKeepsEarlierTexts)
         helper.join();
         ASSERT_TRUE(driver.done) << "the language dialog did not show up";
         EXPECT_EQ(driver.title, L"Language Settings");
+        // Alt+letters on the buttons; the prompt stands before the list, which
+        // is how screen readers find the list's name.
+        EXPECT_EQ(driver.ok, L"&OK");
+        EXPECT_EQ(driver.cancel, L"&Cancel");
+        EXPECT_EQ(driver.listLabel, L"Choose the language of Orvane Sonaro:");
         EXPECT_TRUE(driver.ownerDisabled);
         EXPECT_EQ(result, row.result);
         EXPECT_EQ(StoredLanguage(), row.stored);

@@ -5,10 +5,13 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwctype>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "lexora_test_support.h"
+#include "core/texts/texts.h"
 #include "windows/resources/resource_ids.h"
 
 using namespace lexoratest;
@@ -187,7 +190,92 @@ TEST(Resources, TextStaticsStartAGroup)
                 EXPECT_EQ(style & SS_TYPEMASK, SS_LEFT) << id << " " << language << " text " << texts;
                 EXPECT_TRUE(style & WS_GROUP) << id << " " << language << " text " << texts;
             }
-            EXPECT_EQ(texts, id == IDD_INFO ? 7 : 5) << id << " " << language;
+            EXPECT_EQ(texts, id == IDD_INFO ? 5 : 4) << id << " " << language;
+            DestroyWindow(hDlg);
+        }
+    }
+    ClearStore();
+}
+
+// The Alt+letter a "&" marks in a control's text, lower case; 0 when there is
+// none or more than one.
+wchar_t MnemonicOf(const std::wstring& text)
+{
+    wchar_t found = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != L'&')
+            continue;
+        if (text[i + 1] == L'&') {
+            ++i;
+            continue;
+        }
+        if (found || !iswalpha(text[i + 1]))
+            return 0;
+        found = static_cast<wchar_t>(towlower(text[i + 1]));
+    }
+    return found;
+}
+
+std::wstring TextOf(HWND hWnd)
+{
+    wchar_t text[256] = L"";
+    GetWindowTextW(hWnd, text, 256);
+    return text;
+}
+
+// What keyboard and screen-reader users meet: the tab stops in the order of
+// the screen from the top left, links as SysLink controls, an Alt+letter of
+// its own on each check box and button, with the Linux edition's texts.
+TEST(Resources, DialogsTabInScreenOrderWithLinksAndAltLetters)
+{
+    struct Dialog {
+        unsigned id;
+        std::vector<int> tabStops;
+        std::vector<int> links;
+    };
+    const Dialog dialogs[] = {
+        {IDD_SETTINGS,
+         {IDC_SET_MOUSEWHEEL, IDC_SET_ARROWKEYS, IDC_SET_CTRL, IDC_SET_ALT, IDC_SET_SHIFT, IDC_SET_AUTOSTART,
+          IDC_SET_NOTIFY, IDC_SET_LANGUAGE, IDOK, IDCANCEL},
+         {IDC_SET_LANGUAGE}},
+        {IDD_INFO, {IDC_INFO_WEBSITE, IDC_INFO_TERMS, IDOK}, {IDC_INFO_WEBSITE, IDC_INFO_TERMS}},
+    };
+    // Controls whose text the Linux edition shows too (its logon box speaks
+    // of logging in, not of Windows).
+    const std::pair<int, int> shared[] = {
+        {IDC_SET_MOUSEWHEEL, text::kSettingsWheel}, {IDC_SET_ARROWKEYS, text::kSettingsArrows},
+        {IDC_SET_CTRL, text::kKeyCtrl},             {IDC_SET_ALT, text::kKeyAlt},
+        {IDC_SET_SHIFT, text::kKeyShift},           {IDC_SET_NOTIFY, text::kSettingsNotify},
+        {IDOK, text::kButtonOk},                    {IDCANCEL, text::kButtonCancel},
+    };
+    for (WORD language : {WORD{1033}, WORD{1031}}) {
+        const TextLanguage textLanguage = language == 1031 ? TextLanguage::German : TextLanguage::English;
+        for (const Dialog& dialog : dialogs) {
+            SCOPED_TRACE(::testing::Message() << dialog.id << " " << language);
+            auto module = MakeModuleIn(language);
+            HWND hDlg = module->LoadDialog(static_cast<int>(dialog.id), nullptr, QuietDlgProc);
+            ASSERT_NE(hDlg, nullptr);
+            std::vector<int> tabStops;
+            std::set<wchar_t> letters;
+            for (HWND hChild = GetWindow(hDlg, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+                const LONG style = GetWindowLongW(hChild, GWL_STYLE);
+                if ((style & (WS_VISIBLE | WS_TABSTOP)) != (WS_VISIBLE | WS_TABSTOP))
+                    continue;
+                const int id = GetDlgCtrlID(hChild);
+                tabStops.push_back(id);
+                if (lstrcmpiW(ClassOf(hChild).c_str(), L"Button") != 0)
+                    continue;
+                const wchar_t letter = MnemonicOf(TextOf(hChild));
+                EXPECT_NE(letter, 0) << id;
+                EXPECT_TRUE(letters.insert(letter).second) << id << " repeats its Alt+letter";
+            }
+            EXPECT_EQ(tabStops, dialog.tabStops);
+            for (int link : dialog.links)
+                EXPECT_EQ(lstrcmpiW(ClassOf(GetDlgItem(hDlg, link)).c_str(), L"SysLink"), 0) << link;
+            if (dialog.id == IDD_SETTINGS) {
+                for (const auto& [control, textId] : shared)
+                    EXPECT_EQ(TextOf(GetDlgItem(hDlg, control)), LookUpText(textLanguage, textId)) << control;
+            }
             DestroyWindow(hDlg);
         }
     }

@@ -272,7 +272,10 @@ void ShootLanguage(WORD language, SimulatedDevice& device)
     }
 
     if (HWND settings = OpenAndShoot(sonaro, main, kCmdSettings, IDC_SET_LANGUAGE, L"settings" + tag)) {
-        PostMessageW(settings, WM_COMMAND, IDC_SET_LANGUAGE, 0);
+        // A click on the link, as the SysLink control receives it.
+        HWND link = GetDlgItem(settings, IDC_SET_LANGUAGE);
+        PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
         HWND chooser = nullptr;
         if (WaitFor([&] {
                 for (HWND window : VisibleDialogsOf(sonaro.Id()))

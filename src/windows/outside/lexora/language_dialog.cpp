@@ -18,21 +18,21 @@ struct DialogTexts {
     const wchar_t* title;
     const wchar_t* prompt; // %ls: the application's name
     const wchar_t* note;
-    const wchar_t* cancel;
+    const wchar_t* cancel; // "&" before its Alt+letter
 };
 
 constexpr DialogTexts kEnglishTexts{
     L"Language Settings",
     L"Choose the language of %ls:",
     L"The new language applies to every window opened from now on.",
-    L"Cancel",
+    L"&Cancel",
 };
 
 constexpr DialogTexts kGermanTexts{
     L"Spracheinstellungen",
     L"W\u00e4hlen Sie die Sprache f\u00fcr %ls:",
     L"Die neue Sprache gilt f\u00fcr alle Fenster, die danach ge\u00f6ffnet werden.",
-    L"Abbrechen",
+    L"&Abbrechen",
 };
 
 void OnInitDialog(HWND hDlg, LanguageDialogData& data)
