@@ -22,15 +22,22 @@ WheelStep DecideWheelStepWith(const WheelOptions& options, uint16_t delta)
         return WheelStep::None;
     // All three keys first, so an event costs the same whether it qualifies
     // or not; then the one combination rule over what was read.
-    const bool control = IsKeyDownNow(vk::kControl);
-    const bool alt = IsKeyDownNow(vk::kMenu);
-    const bool shift = IsKeyDownNow(vk::kShift);
-    const auto pick = [](ComboKey key, bool c, bool a, bool s) {
-        return key == ComboKey::Control ? c : key == ComboKey::Alt ? a : s;
-    };
-    const auto wanted = [&](ComboKey key) { return pick(key, options.control, options.alt, options.shift); };
-    const auto held = [&](ComboKey key) { return pick(key, control, alt, shift); };
-    if (!ComboHolds(wanted, held))
+    ComboKeys held;
+    held.control = IsKeyDownNow(vk::kControl);
+    held.alt = IsKeyDownNow(vk::kMenu);
+    held.shift = IsKeyDownNow(vk::kShift);
+    return DecideWheelStepHeld(options, held, delta);
+}
+
+WheelStep DecideWheelStepHeld(const WheelOptions& options, const ComboKeys& held, uint16_t delta)
+{
+    if (!options.trigger)
+        return WheelStep::None;
+    ComboKeys wanted;
+    wanted.control = options.control;
+    wanted.alt = options.alt;
+    wanted.shift = options.shift;
+    if (!ComboMatches(wanted, held))
         return WheelStep::None;
     return ClassifyWheelDelta(delta);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/input/hotkey_combo.h"
 #include "core/input/wheel_step.h"
 
 // The four options that decide a wheel event, with the wheel's defaults.
@@ -21,6 +22,10 @@ WheelOptions ReadWheelOptions();
 // physically down exactly when its option is set. All three keys are read, so
 // an event costs the same whether it qualifies or not.
 WheelStep DecideWheelStepWith(const WheelOptions& options, uint16_t delta);
+
+// The same with Ctrl, Alt and Shift as they were at the event, for a source
+// that follows the key events in order with the wheel's.
+WheelStep DecideWheelStepHeld(const WheelOptions& options, const ComboKeys& held, uint16_t delta);
 
 // The same with the options read from the store at this moment.
 WheelStep DecideWheelStep(uint16_t delta);

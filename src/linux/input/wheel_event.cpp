@@ -3,9 +3,9 @@
 #include "core/input/wheel_trigger.h"
 #include "core/volume/volume_control.h"
 
-void ApplyWheelDelta(uint16_t delta)
+void ApplyWheelDelta(uint16_t delta, const ComboKeys& held)
 {
-    switch (DecideWheelStep(delta)) {
+    switch (DecideWheelStepHeld(ReadWheelOptions(), held, delta)) {
     case WheelStep::Up:
         StepVolume(true);
         break;

@@ -16,7 +16,7 @@
 
 #include "core/input/key_state.h"
 #include "core/input/virtual_keys.h"
-#include "linux/input/evdev_key_state.h"
+#include "linux/input/key_events.h"
 #include "linux/input/evdev_reader.h"
 #include "linux/input/evdev_source.h"
 #include "linux/input/key_source.h"
@@ -163,11 +163,10 @@ std::vector<WheelSeen>& Seen()
     return seen;
 }
 
-// What the trigger rule would read at the event, through the key-state seam.
-void RecordWheel(uint16_t delta)
+// What the trigger rule gets with the event.
+void RecordWheel(uint16_t delta, const ComboKeys& held)
 {
-    Seen().push_back({static_cast<int16_t>(delta), IsKeyDownNow(vk::kControl), IsKeyDownNow(vk::kMenu),
-                      IsKeyDownNow(vk::kShift)});
+    Seen().push_back({static_cast<int16_t>(delta), held.control, held.alt, held.shift});
 }
 
 struct Record {
@@ -181,8 +180,8 @@ protected:
     void SetUp() override
     {
         Seen().clear();
-        ClearEvdevKeys();
-        SelectKeySource(KeySource::Evdev);
+        ClearKeyEvents();
+        SelectKeySource(KeySource::Events);
         m_inputs.onWheel = RecordWheel;
         m_keyboard = AddDevice({false, false, true});
         m_mouse = AddDevice({true, true, false});
