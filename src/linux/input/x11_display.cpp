@@ -29,8 +29,13 @@ UniqueDisplay OpenInputDisplay()
     std::call_once(threadsReady, [] { XInitThreads(); });
     UniqueDisplay display(XOpenDisplay(nullptr));
     if (display)
-        XSetIOErrorExitHandler(display.get(), OnConnectionLost, nullptr);
+        FollowConnectionLoss(display.get());
     return display;
+}
+
+void FollowConnectionLoss(Display* display)
+{
+    XSetIOErrorExitHandler(display, OnConnectionLost, nullptr);
 }
 
 bool X11DisplayLost()

@@ -21,6 +21,9 @@ using UniqueDisplay = std::unique_ptr<Display, DisplayCloser>;
 // Xlib's calls on it return without effect from then on.
 UniqueDisplay OpenInputDisplay();
 
+// The same for a connection opened elsewhere (Qt's own).
+void FollowConnectionLoss(Display* display);
+
 // Whether an input connection has lost its server; once set, for good.
 bool X11DisplayLost();
 // Called once, on the thread that noticed, when the first input connection
