@@ -12,6 +12,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 constexpr char kTitle[] = "Orvane Sonaro";
@@ -36,8 +39,8 @@ protected:
 
     std::vector<std::string> Environment(std::vector<std::string> extra = {})
     {
-        extra.push_back("XDG_CONFIG_HOME=" + m_home + "/config");
-        extra.push_back("XDG_STATE_HOME=" + m_home + "/state");
+        // The test's own settings first, so that a case's extras win.
+        extra.insert(extra.begin(), {"XDG_CONFIG_HOME=" + m_home + "/config", "XDG_STATE_HOME=" + m_home + "/state"});
         return extra;
     }
 
@@ -187,6 +190,62 @@ TEST_F(ProgramTest, ArrowKeysFollowTheirOptionAsItChanges)
     // stepped too, the sink would hold 50 % or, in the same tick, 44.999 %.
     EXPECT_EQ(seen, WordToServerVolume(26213));
     EndProgram(&running);
+}
+
+// The session's X server going away under a running copy, killed a little
+// later after the start each time: an orderly end with exit code 0 every
+// time, no crash report and no core (a signal's end is no exit code 0).
+TEST_F(ProgramTest, LosingTheDisplayEndsCleanlyEveryTime)
+{
+    for (int run = 0; run < 20; ++run) {
+        bench::XServer x;
+        ASSERT_TRUE(x.Start());
+        bench::Child running;
+        ASSERT_TRUE(StartProgram(&running, {"DISPLAY=" + x.Name()}));
+        // Running: its splash shows once the program object is made.
+        const std::string splash = "DISPLAY=" + x.Name() + " xdotool search --onlyvisible --pid " +
+                                   std::to_string(running.pid()) + " --name '^Sonaro$' >/dev/null 2>&1";
+        ASSERT_TRUE(bench::WaitUntil([&] { return bench::Shell(splash) == 0; })) << "run " << run;
+        std::this_thread::sleep_for(std::chrono::milliseconds(run % 5 * 100));
+        x.Kill();
+        int code = -1;
+        ASSERT_TRUE(running.Wait(&code)) << "run " << run;
+        EXPECT_EQ(code, 0) << "run " << run << ": 134 is an abort, 139 a segmentation fault";
+        // The next copy must not find this one's name still held.
+        ASSERT_TRUE(bench::WaitUntil([] { return !bench::BusNameOwned(bus::kServiceName); }));
+    }
+    struct stat folder {};
+    EXPECT_NE(stat((m_home + "/state/Orvane/Sonaro").c_str(), &folder), 0) << "a crash report was written";
+}
+
+// A crash whose notice has no display left (the server went with it), for
+// a user whose ~/.local does not exist yet: the report is saved all the
+// same, and the notice says so on stderr instead of aborting.
+TEST_F(ProgramTest, CrashWithoutADisplayOrAStateFolderStillSavesItsReport)
+{
+    bench::XServer x;
+    ASSERT_TRUE(x.Start());
+    bench::Child running;
+    const std::string state = m_home + "/fresh/.local/state";
+    ASSERT_TRUE(StartProgram(&running, {"DISPLAY=" + x.Name(), "XDG_STATE_HOME=" + state}));
+    const std::string splash = "DISPLAY=" + x.Name() + " xdotool search --onlyvisible --pid " +
+                               std::to_string(running.pid()) + " --name '^Sonaro$' >/dev/null 2>&1";
+    ASSERT_TRUE(bench::WaitUntil([&] { return bench::Shell(splash) == 0; }));
+    // Stopped, so that the crash comes first when it goes on without its server.
+    running.Signal(SIGSTOP);
+    x.Kill();
+    running.Signal(SIGSEGV);
+    running.Signal(SIGCONT);
+    int code = -1;
+    ASSERT_TRUE(running.Wait(&code));
+    EXPECT_EQ(code, 0);
+    int reports = 0;
+    if (DIR* dir = opendir((state + "/Orvane/Sonaro").c_str())) {
+        while (const dirent* entry = readdir(dir))
+            reports += std::string(entry->d_name).rfind("crash-", 0) == 0;
+        closedir(dir);
+    }
+    EXPECT_EQ(reports, 1);
 }
 
 TEST_F(ProgramTest, CrashWritesAReportTellsTheUserAndEndsWithZero)
