@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -113,6 +114,31 @@ TEST_F(ProgramTest, WithoutABusALockKeepsOneCopy)
         return bench::Shell("flock -n " + bench::Quote(lock) + " true") == 1; // held by the first copy
     }));
     ExpectSecondCopyRefused({kNoBus});
+    EXPECT_TRUE(first.Running());
+    EndProgram(&first);
+}
+
+// The session's bus ends under the first copy: a second copy finds no bus,
+// but the first one's lock, and is refused all the same.
+TEST_F(ProgramTest, AfterTheBusDiedTheLockStillKeepsOneCopy)
+{
+    std::string started;
+    ASSERT_EQ(bench::Shell("dbus-daemon --session --fork --print-address=1 --print-pid=1", &started), 0);
+    std::istringstream lines(started);
+    std::string address;
+    std::string pid;
+    ASSERT_TRUE(std::getline(lines, address) && std::getline(lines, pid)) << started;
+    const std::string bus = "DBUS_SESSION_BUS_ADDRESS=" + address;
+    bench::Child first;
+    ASSERT_TRUE(StartProgram(&first, {bus}));
+    ASSERT_TRUE(bench::WaitUntil([&] {
+        return bench::Shell("env " + bench::Quote(bus) + " dbus-send --session --print-reply --dest=org.freedesktop.DBus "
+                            "/org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:" +
+                            std::string(bus::kServiceName) + " 2>/dev/null | grep -q 'boolean true'") == 0;
+    }));
+    ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
+    ASSERT_TRUE(bench::WaitUntil([&] { return kill(std::stoi(pid), 0) != 0; }));
+    ExpectSecondCopyRefused({bus});
     EXPECT_TRUE(first.Running());
     EndProgram(&first);
 }
