@@ -20,6 +20,7 @@ SonaroApp::SonaroApp(bool firstRun)
     , m_tray(MakeTrayCommands())
 {
     connect(&m_monitor, &VolumeMonitor::announced, &m_tray, &TrayIcon::RefreshMenuLevel);
+    connect(&m_mixer, &PulseMixer::changed, &m_trailer, &TrailerWindow::FollowLevel, Qt::QueuedConnection);
     TellWheelSourceError();
     // From inside the event loop, so that a request to end the program while
     // the store warning or the first-run dialog is open ends the loop it is

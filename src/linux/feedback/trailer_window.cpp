@@ -13,6 +13,7 @@
 #include "core/settings/options.h"
 #include "core/texts/texts.h"
 #include "core/volume/volume_control.h"
+#include "core/volume/volume_mixer.h"
 #include "linux/feedback/x11_selection.h"
 #include "linux/feedback/feedback_constants.h"
 #include "linux/resources/sonaro_icon.h"
@@ -35,8 +36,6 @@ TrailerWindow::TrailerWindow()
     setFont(bold);
     SetUpForCompositor(IsCompositorRunning());
 
-    m_refreshTimer.setInterval(kTrailerRefreshMs);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &TrailerWindow::Refresh);
     m_hideTimer.setSingleShot(true);
     // Never early: a coarse timer may fire 5 % before "ShowTrailerMS".
     m_hideTimer.setTimerType(Qt::PreciseTimer);
@@ -95,15 +94,24 @@ void TrailerWindow::PlaceOnce()
 
 void TrailerWindow::Refresh()
 {
+    uint32_t pair = 0;
+    if (ReadDevicePair(VolumeDevice::First, &pair) != kMixerNoError)
+        return;
     const QString label = FormatLevelText(LookUpText(CurrentLanguage(), text::kVolumeLabel),
                                           static_cast<double>(GetVolumePercent()));
     const int position = static_cast<int>(GetVolumePercent());
-    // Repaint only on a change: the refresh runs twenty times a second.
+    // Repaint only on a change.
     if (label != m_label || position != m_barPosition) {
         m_label = label;
         m_barPosition = position;
         update();
     }
+}
+
+void TrailerWindow::FollowLevel()
+{
+    if (isVisible())
+        Refresh();
 }
 
 void TrailerWindow::ShowForChange()
@@ -115,7 +123,6 @@ void TrailerWindow::ShowForChange()
     m_hideTimer.start(static_cast<int>(std::min<uint32_t>(showMs, static_cast<uint32_t>(INT_MAX))));
     FollowCompositor();
     Refresh();
-    m_refreshTimer.start();
     const bool fadingOut = m_fade.state() == QAbstractAnimation::Running && m_fade.endValue().toDouble() == 0.0;
     if (isVisible() && !fadingOut)
         return;
@@ -138,7 +145,6 @@ void TrailerWindow::OnHideTimer()
 {
     if (ReadOptionBOOL(opt::kKeepTrailerWindow, 0))
         return; // stays up until the next change re-arms the timer
-    m_refreshTimer.stop();
     if (!m_composited) {
         hide();
         return;

@@ -13,8 +13,12 @@ class TrailerWindow : public QWidget {
 public:
     TrailerWindow();
 
-    // Re-reads the level; repaints only what changed.
+    // Re-reads the level; repaints only what changed. A level that cannot be
+    // read (the sound server gone) leaves the last one shown: it is no 0 %.
     void Refresh();
+    // The mixer reported a change: refreshed while shown, so a window kept
+    // up by "KeepTrailerWindow" follows the level without polling it.
+    void FollowLevel();
     // An announced change: restart the hide timer, bring the window up.
     void ShowForChange();
 
@@ -31,7 +35,6 @@ private:
     bool m_composited = false;
     QString m_label;
     int m_barPosition = -1;
-    QTimer m_refreshTimer;
     QTimer m_hideTimer;
     QPropertyAnimation m_fade;
 };
