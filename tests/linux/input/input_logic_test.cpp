@@ -141,8 +141,24 @@ TEST(WheelSourceChoice, EveryErrorHasAMessageInBothLanguages)
             EXPECT_NE(text.find(L"sonaro --step up"), std::wstring::npos);
         }
     }
-    EXPECT_NE(std::wstring(WheelSourceMessage(WheelSourceError::NoInputAccess, TextLanguage::English)).find(L"\"input\""),
-              std::wstring::npos);
+    // The group said honestly: the key binding first, then what the group
+    // grants, and only then how to join it; nothing pretends it is harmless.
+    const struct {
+        TextLanguage language;
+        const wchar_t* grants;
+    } honest[] = {{TextLanguage::English, L"every keystroke"}, {TextLanguage::German, L"jeden Tastendruck"}};
+    for (const auto& h : honest) {
+        const std::wstring text = WheelSourceMessage(WheelSourceError::NoInputAccess, h.language);
+        const size_t binding = text.find(L"sonaro --step up");
+        const size_t grants = text.find(h.grants);
+        const size_t join = text.find(L"usermod -aG input");
+        ASSERT_NE(grants, std::wstring::npos);
+        ASSERT_NE(join, std::wstring::npos);
+        EXPECT_LT(binding, grants);
+        EXPECT_LT(grants, join);
+        for (const wchar_t* soothing : {L"read only", L"read-only", L"only read", L"nur lesen", L"nur gelesen"})
+            EXPECT_EQ(text.find(soothing), std::wstring::npos) << soothing;
+    }
     EXPECT_STREQ(WheelSourceMessage(WheelSourceError::NoError, TextLanguage::German), L"");
 }
 
