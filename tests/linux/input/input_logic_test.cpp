@@ -335,6 +335,46 @@ TEST_F(EvdevReader, DroppedEventsAreSkippedUpToTheNextReport)
     EXPECT_TRUE(Seen()[0].control);
 }
 
+// A keyboard's and a mouse's records read late, device by device, the wheel's
+// first as the source's thread reads them: each notch still counts with the
+// keys as they were at its time, whichever device was read first.
+TEST_F(EvdevReader, DevicesRecordsAreTakenInTheOrderOfTheirTimes)
+{
+    auto put = [&](size_t device, long usec, uint16_t type, uint16_t code, int32_t value) {
+        input_event event{};
+        event.time.tv_sec = 100;
+        event.time.tv_usec = usec;
+        event.type = type;
+        event.code = code;
+        event.value = value;
+        WriteBytes(device, &event, sizeof event);
+        input_event report = event;
+        report.type = EV_SYN;
+        report.code = SYN_REPORT;
+        report.value = 0;
+        WriteBytes(device, &report, sizeof report);
+    };
+    // A quick chord around a notch, then a notch just before the chord.
+    put(m_keyboard, 10, EV_KEY, KEY_LEFTCTRL, 1);
+    put(m_keyboard, 11, EV_KEY, KEY_LEFTALT, 1);
+    put(m_mouse, 12, EV_REL, REL_WHEEL, 1);
+    put(m_keyboard, 13, EV_KEY, KEY_LEFTALT, 0);
+    put(m_keyboard, 14, EV_KEY, KEY_LEFTCTRL, 0);
+    put(m_mouse, 20, EV_REL, REL_WHEEL, -1);
+    put(m_keyboard, 21, EV_KEY, KEY_LEFTCTRL, 1);
+    put(m_keyboard, 22, EV_KEY, KEY_LEFTALT, 1);
+    put(m_keyboard, 23, EV_KEY, KEY_UP, 1);
+    std::vector<TimedEvent> events;
+    ASSERT_EQ(ReadDeviceRecords(Device(m_mouse), &events), EvdevRead::Drained);
+    ASSERT_EQ(ReadDeviceRecords(Device(m_keyboard), &events), EvdevRead::Drained);
+    HandleInOrder(m_inputs, &events);
+    const std::vector<WheelSeen> expected = {{120, true, true, false}, {-120, false, false, false}};
+    EXPECT_EQ(Seen(), expected);
+    // The arrow's press carries the combination it was pressed with.
+    const uint32_t ctrlAlt = TrackedBit(TrackedKey::Control) | TrackedBit(TrackedKey::Alt);
+    EXPECT_EQ(TakeArrowStates(TrackedKey::Up), uint32_t{1} << ModifierState(ctrlAlt));
+}
+
 TEST_F(EvdevReader, RecordSplitAcrossReadsAndDeviceGone)
 {
     input_event wheel{};
