@@ -200,16 +200,20 @@ TEST_F(ProgramTest, ArrowKeysFollowTheirOptionAsItChanges)
     ExpectSinkWords(29490);
 
     // Off by default: this press must not step, now or once the trigger is on.
-    ASSERT_EQ(bench::Shell("xdotool key --clearmodifiers Up"), 0);
-    // Switched on by another program, through an atomic replacement of the file.
+    ASSERT_EQ(bench::Shell("xdotool key --clearmodifiers Control_L+Alt_L+Up"), 0);
+    // Switched on by another program, through an atomic replacement of the
+    // file, with the combination the settings dialog writes beside it.
     const std::string file = m_home + "/config/Orvane/Sonaro.ini";
-    ASSERT_TRUE(bench::WriteFile(file + ".new", "[General]\nFirstRunDone=1\nTriggerArrowKeys=1\n"));
+    ASSERT_TRUE(bench::WriteFile(file + ".new", "[General]\nFirstRunDone=1\nTriggerArrowKeys=1\n"
+                                                "HotkeyControl=1\nHotkeyAlt=1\nHotkeyShift=0\n"));
     ASSERT_EQ(rename((file + ".new").c_str(), file.c_str()), 0);
-    // Pressed until it is taken: the tick starts when the program sees the file.
+    // Pressed as a person does, until it is taken: the tick starts when the
+    // program sees the file.
     uint32_t seen = 0;
     ASSERT_TRUE(bench::WaitUntil([&] {
         std::vector<uint32_t> volumes;
-        bench::Shell("xdotool key --clearmodifiers Down");
+        bench::Shell("xdotool keydown Control_L+Alt_L sleep 0.1 keydown Down sleep 0.05 keyup Down sleep 0.1 "
+                     "keyup Control_L+Alt_L");
         return bench::SinkVolumes("nullsink", &volumes) && (seen = volumes[0]) != WordToServerVolume(29490);
     }));
     // One step down from 45 %; had the Up pressed while the trigger was off
