@@ -252,6 +252,21 @@ XServer::~XServer()
 
 bool XServer::Start()
 {
+    // A display number another bench on the machine took at the same
+    // moment: the server goes, and a fresh one picks another number.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!StartOnce())
+            continue;
+        if (WaitUntil([&] { return Shell("DISPLAY=" + m_name + " xdotool getmouselocation >/dev/null 2>&1") == 0; },
+                      5000))
+            return true;
+        Kill();
+    }
+    return false;
+}
+
+bool XServer::StartOnce()
+{
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
@@ -260,8 +275,10 @@ bool XServer::Start()
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // -noreset: a server resets when its last client goes and refuses new
+    // ones meanwhile; the check below is such a last client.
     char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-noreset"), nullptr};
     const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);

@@ -75,6 +75,8 @@ public:
     const std::string& Name() const { return m_name; }
 
 private:
+    bool StartOnce();
+
     int m_pid = -1;
     std::string m_name;
 };
