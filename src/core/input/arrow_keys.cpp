@@ -13,15 +13,19 @@ uint32_t g_lastDownTick = 0;
 namespace {
 
 constexpr uint32_t kMinIntervalMs = 100;
+// The arrow keys' combination when the options name none.
+constexpr int kDefaultControl = 0;
+constexpr int kDefaultAlt = 0;
+constexpr int kDefaultShift = 0;
 
 enum class KeyResult { Done, EndTick };
 
 // One key's block: a press outside its interval, with the trigger on,
 // restarts the interval and then steps if the combination holds. A failed
 // combination ends the whole tick.
-KeyResult PollKey(int virtualKey, uint32_t& lastTick, bool up)
+KeyResult PollKey(const ArrowKeyQuestions& questions, int virtualKey, uint32_t& lastTick, bool up)
 {
-    if (!IsKeyDownOrPressed(virtualKey))
+    if (!questions.downOrPressed(virtualKey))
         return KeyResult::Done;
     // Unsigned difference: the counter's wrap after 49.7 days changes nothing.
     if (TickCountMs() - lastTick <= kMinIntervalMs)
@@ -29,7 +33,7 @@ KeyResult PollKey(int virtualKey, uint32_t& lastTick, bool up)
     if (!ReadOptionBOOL(opt::kTriggerArrowKeys, 0))
         return KeyResult::Done;
     lastTick = TickCountMs();
-    if (!IsHotkeyComboDown(0, 0, 0))
+    if (!questions.comboHeld(virtualKey))
         return KeyResult::EndTick;
     StepVolume(up);
     return KeyResult::Done;
@@ -37,9 +41,21 @@ KeyResult PollKey(int virtualKey, uint32_t& lastTick, bool up)
 
 } // namespace
 
+void PollArrowKeysWith(const ArrowKeyQuestions& questions)
+{
+    if (PollKey(questions, vk::kUp, g_lastUpTick, true) == KeyResult::EndTick)
+        return;
+    PollKey(questions, vk::kDown, g_lastDownTick, false);
+}
+
 void PollArrowKeys()
 {
-    if (PollKey(vk::kUp, g_lastUpTick, true) == KeyResult::EndTick)
-        return;
-    PollKey(vk::kDown, g_lastDownTick, false);
+    const ArrowKeyQuestions atTheTick{
+        IsKeyDownOrPressed, [](int) { return IsHotkeyComboDown(kDefaultControl, kDefaultAlt, kDefaultShift); }};
+    PollArrowKeysWith(atTheTick);
+}
+
+ComboKeys ReadArrowKeyCombo()
+{
+    return ReadHotkeyCombo(kDefaultControl, kDefaultAlt, kDefaultShift);
 }

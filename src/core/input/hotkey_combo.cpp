@@ -18,6 +18,15 @@ int ComboVirtualKey(ComboKey key)
     return 0;
 }
 
+ComboKeys ReadHotkeyCombo(int defaultControl, int defaultAlt, int defaultShift)
+{
+    ComboKeys keys;
+    keys.control = ReadOptionBOOL(opt::kHotkeyControl, defaultControl) != 0;
+    keys.alt = ReadOptionBOOL(opt::kHotkeyAlt, defaultAlt) != 0;
+    keys.shift = ReadOptionBOOL(opt::kHotkeyShift, defaultShift) != 0;
+    return keys;
+}
+
 bool IsHotkeyComboDown(int defaultControl, int defaultAlt, int defaultShift)
 {
     const auto wanted = [&](ComboKey key) {

@@ -22,6 +22,26 @@ bool ComboHolds(Wanted wanted, Held held)
     return true;
 }
 
+// Which of Ctrl, Alt and Shift: wanted by the options, or held.
+struct ComboKeys {
+    bool control = false;
+    bool alt = false;
+    bool shift = false;
+    bool Has(ComboKey key) const
+    {
+        return key == ComboKey::Control ? control : key == ComboKey::Alt ? alt : shift;
+    }
+};
+
+// The rule over keys already read.
+inline bool ComboMatches(const ComboKeys& wanted, const ComboKeys& held)
+{
+    return ComboHolds([&](ComboKey key) { return wanted.Has(key); }, [&](ComboKey key) { return held.Has(key); });
+}
+
+// The combination the options ask for, each read now with the caller's default.
+ComboKeys ReadHotkeyCombo(int defaultControl, int defaultAlt, int defaultShift);
+
 // The virtual key behind each ComboKey.
 int ComboVirtualKey(ComboKey key);
 

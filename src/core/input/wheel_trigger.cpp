@@ -16,30 +16,30 @@ WheelOptions ReadWheelOptions()
     return options;
 }
 
-WheelStep DecideWheelStepHeld(const WheelOptions& options, const HeldModifiers& held, uint16_t delta)
-{
-    if (!options.trigger)
-        return WheelStep::None;
-    const auto pick = [](ComboKey key, bool control, bool alt, bool shift) {
-        return key == ComboKey::Control ? control : key == ComboKey::Alt ? alt : shift;
-    };
-    const auto wanted = [&](ComboKey key) { return pick(key, options.control, options.alt, options.shift); };
-    const auto down = [&](ComboKey key) { return pick(key, held.control, held.alt, held.shift); };
-    if (!ComboHolds(wanted, down))
-        return WheelStep::None;
-    return ClassifyWheelDelta(delta);
-}
-
 WheelStep DecideWheelStepWith(const WheelOptions& options, uint16_t delta)
 {
     if (!options.trigger)
         return WheelStep::None;
-    // All three keys first, then the one combination rule over what was read.
-    HeldModifiers held;
+    // All three keys first, so an event costs the same whether it qualifies
+    // or not; then the one combination rule over what was read.
+    ComboKeys held;
     held.control = IsKeyDownNow(vk::kControl);
     held.alt = IsKeyDownNow(vk::kMenu);
     held.shift = IsKeyDownNow(vk::kShift);
     return DecideWheelStepHeld(options, held, delta);
+}
+
+WheelStep DecideWheelStepHeld(const WheelOptions& options, const ComboKeys& held, uint16_t delta)
+{
+    if (!options.trigger)
+        return WheelStep::None;
+    ComboKeys wanted;
+    wanted.control = options.control;
+    wanted.alt = options.alt;
+    wanted.shift = options.shift;
+    if (!ComboMatches(wanted, held))
+        return WheelStep::None;
+    return ClassifyWheelDelta(delta);
 }
 
 WheelStep DecideWheelStep(uint16_t delta)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/input/hotkey_combo.h"
 #include "core/input/wheel_step.h"
 
 // The four options that decide a wheel event, with the wheel's defaults.
@@ -16,22 +17,15 @@ struct WheelOptions {
 // Reads the four options from the store now.
 WheelOptions ReadWheelOptions();
 
-// Ctrl, Alt and Shift as they were held at one wheel event.
-struct HeldModifiers {
-    bool control = false;
-    bool alt = false;
-    bool shift = false;
-};
-
-// The rule for a source that knows which modifiers were held when the event
-// happened (in order with the key events), not only when it is handled.
-WheelStep DecideWheelStepHeld(const WheelOptions& options, const HeldModifiers& held, uint16_t delta);
-
 // Which way one wheel event with this 16-bit delta steps the volume, given the
 // options: none unless the trigger is on and each of Ctrl, Alt and Shift is
-// physically down exactly when its option is set. All three keys are read
-// now, so an event costs the same whether it qualifies or not.
+// physically down exactly when its option is set. All three keys are read, so
+// an event costs the same whether it qualifies or not.
 WheelStep DecideWheelStepWith(const WheelOptions& options, uint16_t delta);
+
+// The same with Ctrl, Alt and Shift as they were at the event, for a source
+// that follows the key events in order with the wheel's.
+WheelStep DecideWheelStepHeld(const WheelOptions& options, const ComboKeys& held, uint16_t delta);
 
 // The same with the options read from the store at this moment.
 WheelStep DecideWheelStep(uint16_t delta);

@@ -63,19 +63,26 @@ constexpr TextPair kLinuxTexts[] = {
     {L"Choose the language of %1:", L"W\u00e4hlen Sie die Sprache f\u00fcr %1:"},
     {L"The new language applies to every window opened from now on.",
      L"Die neue Sprache gilt f\u00fcr alle Fenster, die danach ge\u00f6ffnet werden."},
-    {L"Sonaro cannot read the mouse wheel on this Wayland desktop: it needs read access to the "
-     L"input devices in /dev/input.\n\n"
-     L"Either add your user to the group \"input\" (sudo usermod -aG input $USER, then log out and "
-     L"in again; members of that group can read every keystroke), or bind keys or mouse buttons "
-     L"in your desktop's settings to the commands \"sonaro --step up\" and \"sonaro --step down\".\n\n"
-     L"The arrow keys keep working where Sonaro can read them.",
-     L"Sonaro kann das Mausrad auf dieser Wayland-Arbeitsfl\u00E4che nicht lesen: Dazu braucht es "
-     L"Lesezugriff auf die Eingabeger\u00E4te unter /dev/input.\n\n"
-     L"Nehmen Sie Ihr Benutzerkonto in die Gruppe \u201Einput\u201C auf "
-     L"(sudo usermod -aG input $USER, danach ab- und wieder anmelden; Mitglieder dieser Gruppe "
-     L"k\u00F6nnen jede Eingabe lesen), oder legen Sie in Ihrer Arbeitsumgebung Tasten oder "
-     L"Maustasten auf die Befehle \u201Esonaro --step up\u201C und \u201Esonaro --step down\u201C.\n\n"
-     L"Die Pfeiltasten wirken weiter, wo Sonaro sie lesen kann."},
+    {L"Sonaro cannot read the mouse wheel on this Wayland desktop.\n\n"
+     L"The way to change the volume here: in your desktop's keyboard settings, bind two keys or "
+     L"mouse buttons to the commands \"sonaro --step up\" and \"sonaro --step down\". The running "
+     L"Sonaro makes each step and shows it.\n\n"
+     L"For Ctrl+Alt and the wheel themselves, Sonaro would need the input devices in /dev/input, "
+     L"which the group \"input\" opens. That group is not for Sonaro alone: every program you "
+     L"run, in every session (remote logins too), could then read every keystroke, passwords "
+     L"included, and send input of its own, and it stays after Sonaro is removed. If you accept "
+     L"that: sudo usermod -aG input $USER, then log out and in again.",
+     L"Sonaro kann das Mausrad auf dieser Wayland-Arbeitsfl\u00E4che nicht lesen.\n\n"
+     L"So \u00E4ndern Sie die Lautst\u00E4rke hier: Legen Sie in den Tastatureinstellungen Ihrer "
+     L"Arbeitsumgebung zwei Tasten oder Maustasten auf die Befehle \u201Esonaro --step up\u201C "
+     L"und \u201Esonaro --step down\u201C. Das laufende Sonaro f\u00FChrt jeden Schritt aus und "
+     L"zeigt ihn an.\n\n"
+     L"F\u00FCr Strg+Alt und das Mausrad selbst br\u00E4uchte Sonaro die Eingabeger\u00E4te unter "
+     L"/dev/input, die die Gruppe \u201Einput\u201C \u00F6ffnet. Diese Gruppe gilt nicht nur "
+     L"f\u00FCr Sonaro: Jedes Programm, das Sie starten, k\u00F6nnte dann in jeder Sitzung (auch "
+     L"bei Anmeldungen aus der Ferne) jeden Tastendruck lesen, Passw\u00F6rter eingeschlossen, "
+     L"und selbst Eingaben senden, und die Mitgliedschaft bleibt, auch wenn Sonaro entfernt ist. "
+     L"Wenn Sie das hinnehmen: sudo usermod -aG input $USER, danach ab- und wieder anmelden."},
     {L"Sonaro finds neither an X server with XInput 2.2 nor input devices in /dev/input, so it "
      L"cannot read the mouse wheel.\n\n"
      L"Bind keys or mouse buttons in your desktop's settings to the commands "

@@ -5,6 +5,7 @@
 #include "core/input/virtual_keys.h"
 #include "core/settings/option_names.h"
 #include "core/settings/options.h"
+#include "linux/input/arrow_key_questions.h"
 #include "linux/settings/option_file.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ constexpr int kArrowKeyTickMs = 100;
 
 ArrowKeyTick::ArrowKeyTick()
 {
-    connect(&m_tick, &QTimer::timeout, this, [] { PollArrowKeys(); });
+    connect(&m_tick, &QTimer::timeout, this, [] { PollArrowKeysWith(ArrowKeyQuestionsOfThisDesktop()); });
     const QString folder = QString::fromStdString(OptionFolderPath());
     QDir().mkpath(folder); // to be watched before the first option is written
     m_watcher.addPath(folder);
@@ -39,8 +40,9 @@ void ArrowKeyTick::FollowOption()
         return;
     if (on) {
         // Presses made while the trigger was off must not step now.
-        IsKeyDownOrPressed(vk::kUp);
-        IsKeyDownOrPressed(vk::kDown);
+        const ArrowKeyQuestions& questions = ArrowKeyQuestionsOfThisDesktop();
+        questions.downOrPressed(vk::kUp);
+        questions.downOrPressed(vk::kDown);
         m_tick.start(kArrowKeyTickMs);
     } else {
         m_tick.stop();

@@ -26,8 +26,6 @@ constexpr size_t kPathCapacity = 4096;
 constexpr size_t kAltStackBytes = 64 * 1024;
 
 char g_folder[kPathCapacity];      // ".../Orvane/Sonaro"
-char g_makerFolder[kPathCapacity]; // ".../Orvane"
-char g_stateFolder[kPathCapacity]; // $XDG_STATE_HOME
 char g_executable[kPathCapacity];
 char g_report[kPathCapacity];
 volatile sig_atomic_t g_crashing = 0;
@@ -131,12 +129,28 @@ void AddTimestamp(Line* line, bool forFileName)
         line->Add(" UTC");
 }
 
+// mkdir -p, on a copy of the path: ~/.local need not exist yet.
+void MakeFolders(const char* path)
+{
+    char partial[kPathCapacity];
+    size_t length = 0;
+    while (path[length] && length + 1 < sizeof partial) {
+        partial[length] = path[length];
+        if (path[length] == '/' && length > 0) {
+            partial[length] = '\0';
+            mkdir(partial, 0700);
+            partial[length] = '/';
+        }
+        ++length;
+    }
+    partial[length] = '\0';
+    mkdir(partial, 0700);
+}
+
 // Opens a new report; never replaces an older one.
 int CreateReport()
 {
-    mkdir(g_stateFolder, 0700);
-    mkdir(g_makerFolder, 0700);
-    mkdir(g_folder, 0700);
+    MakeFolders(g_folder);
     Line name;
     name.Add(g_folder);
     name.Add("/crash-");
@@ -227,8 +241,6 @@ bool CopyPath(char* target, const std::string& source)
 void InstallCrashGuard()
 {
     const std::string state = StateHomeFolder();
-    CopyPath(g_stateFolder, state);
-    CopyPath(g_makerFolder, state + "/Orvane");
     CopyPath(g_folder, state + "/Orvane/Sonaro");
     const ssize_t length = readlink("/proc/self/exe", g_executable, kPathCapacity - 1);
     g_executable[length > 0 ? length : 0] = '\0';

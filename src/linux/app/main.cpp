@@ -3,6 +3,7 @@
 #include "linux/app/crash_guard.h"
 #include "linux/app/crash_notice.h"
 #include "linux/app/desktop.h"
+#include "linux/app/display_loss.h"
 #include "linux/app/first_run.h"
 #include "linux/app/quit_signals.h"
 #include "linux/app/second_copy_message.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     g_qtMessages = qInstallMessageHandler(SayNoSessionInsteadOfAborting);
     QApplication application(argc, argv);
     qInstallMessageHandler(g_qtMessages);
+    EndOnDisplayLoss();
     InstallCrashGuard();
     // The bus face of the one copy: exported before the name is taken, and
     // served from the event loop, by when the program object is there.

@@ -21,9 +21,10 @@ constexpr char kLockName[] = "/Orvane-Sonaro.lock";
 
 UniqueFd g_lock;
 
-// Where there is no bus: an exclusive lock that the kernel drops when the
-// process ends, however it ends. The descriptor stays open for the process's
-// life (and is closed on exec, so the crash notice does not hold it).
+// An exclusive lock that the kernel drops when the process ends, however it
+// ends. The descriptor stays open for the process's life (and is closed on
+// exec, so the crash notice does not hold it). Taken with a bus too: the
+// bus may die under the first copy, and a second one must still find it.
 bool ClaimLockFile()
 {
     std::string folder = RuntimeFolder();
@@ -43,15 +44,17 @@ bool ClaimLockFile()
 
 bool ClaimSingleCopy(QObject* service)
 {
+    if (!ClaimLockFile())
+        return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
-        return ClaimLockFile();
+        return true;
     if (service)
         bus.registerObject(QString::fromLatin1(bus::kObjectPath), service, QDBusConnection::ExportScriptableSlots);
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
         QString::fromLatin1(bus::kServiceName), QDBusConnectionInterface::DontQueueService,
         QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid())
-        return ClaimLockFile(); // a bus that will not answer is no bus
+        return true; // a bus that will not answer is no bus
     return reply.value() == QDBusConnectionInterface::ServiceRegistered;
 }

@@ -1,5 +1,5 @@
-// One copy per user session: a well-known name on the session bus, or, where
-// the session has no bus, a lock file in $XDG_RUNTIME_DIR.
+// One copy per user session: a lock file in $XDG_RUNTIME_DIR and, where the
+// session has a bus, a well-known name on it, both held for the whole run.
 #pragma once
 
 // True when this process is the only copy; the claim lasts until it ends.

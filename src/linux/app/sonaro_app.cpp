@@ -20,7 +20,9 @@ SonaroApp::SonaroApp(bool firstRun)
     , m_tray(MakeTrayCommands())
 {
     connect(&m_monitor, &VolumeMonitor::announced, &m_tray, &TrayIcon::RefreshMenuLevel);
+    connect(&m_mixer, &PulseMixer::changed, &m_trailer, &TrailerWindow::FollowLevel, Qt::QueuedConnection);
     TellWheelSourceError();
+    FollowSessionActivity();
     // From inside the event loop, so that a request to end the program while
     // the store warning or the first-run dialog is open ends the loop it is
     // about to run.
@@ -70,6 +72,18 @@ void SonaroApp::TellWheelSourceError()
                                 QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+// The X server gives a session in the back no input; the kernel's devices
+// give every session's, so only the evdev source needs to be told.
+void SonaroApp::FollowSessionActivity()
+{
+    const WheelSourceStart& started = m_wheel.Started();
+    if (started.kind != WheelSourceKind::Evdev || started.error != WheelSourceError::NoError)
+        return;
+    m_sessionActivity = std::make_unique<SessionActivity>();
+    connect(m_sessionActivity.get(), &SessionActivity::activeChanged, this,
+            [this](bool active) { m_wheel.SetSessionActive(active); });
 }
 
 void SonaroApp::ProbeOptionStore()

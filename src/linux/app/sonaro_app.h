@@ -12,7 +12,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 #include "linux/app/arrow_key_tick.h"
+#include "linux/app/session_activity.h"
 #include "linux/feedback/notifier.h"
 #include "linux/feedback/trailer_window.h"
 #include "linux/feedback/tray_icon.h"
@@ -35,10 +38,13 @@ private:
     template <typename Dialog>
     void RunModal();
     void TellWheelSourceError();
+    void FollowSessionActivity();
     void ProbeOptionStore();
 
     PulseMixer m_mixer;
     WheelSource m_wheel;
+    // Only where the wheel comes from the kernel's devices.
+    std::unique_ptr<SessionActivity> m_sessionActivity;
     ArrowKeyTick m_tick;
     TrailerWindow m_trailer;
     Notifier m_notifier;

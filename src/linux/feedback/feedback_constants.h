@@ -30,7 +30,6 @@ inline const QColor kBarTrack{230, 230, 230};
 inline const QColor kBarFillLight{114, 214, 96};
 inline const QColor kBarFillDark{6, 176, 37};
 
-inline constexpr int kTrailerRefreshMs = 50;
 inline constexpr int kTrailerFadeInMs = 50;
 inline constexpr int kTrailerFadeOutMs = 100;
 inline constexpr unsigned kShowTrailerMsDefault = 1000;

@@ -16,6 +16,7 @@
 #include "core/settings/options.h"
 #include "core/texts/texts.h"
 #include "core/volume/volume_control.h"
+#include "core/volume/volume_mixer.h"
 #include "linux/feedback/x11_selection.h"
 #include "linux/feedback/feedback_constants.h"
 #include "linux/feedback/level_line.h"
@@ -84,8 +85,6 @@ TrailerWindow::TrailerWindow()
     setFont(bold);
     SetUpForCompositor(IsCompositorRunning());
 
-    m_refreshTimer.setInterval(kTrailerRefreshMs);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &TrailerWindow::Refresh);
     m_hideTimer.setSingleShot(true);
     // Never early: a coarse timer may fire 5 % before "ShowTrailerMS".
     m_hideTimer.setTimerType(Qt::PreciseTimer);
@@ -144,6 +143,11 @@ void TrailerWindow::PlaceOnce()
 
 void TrailerWindow::Refresh()
 {
+    // An unreadable level (the server gone) is never shown as 0: the last
+    // one stays until the server answers again.
+    uint32_t pair = 0;
+    if (ReadDevicePair(VolumeDevice::First, &pair) != kMixerNoError)
+        return;
     const VolumeState state = GetVolumeState();
     const QString label = FormatLevelLine(text::kVolumeLabel, state);
     const double percent = static_cast<double>(state.level);
@@ -151,7 +155,7 @@ void TrailerWindow::Refresh()
     // The level a reader hears is the one the line shows (rounded, as the
     // line's format rounds), not the bar's truncated position.
     const int level = static_cast<int>(std::nearbyint(percent));
-    // Repaint only on a change: the refresh runs twenty times a second.
+    // Repaint only on a change.
     if (label != m_label || position != m_barPosition) {
         m_label = label;
         m_barPosition = position;
@@ -179,6 +183,12 @@ QString TrailerWindow::AccessibleLine() const
     return m_accessibleLine;
 }
 
+void TrailerWindow::FollowLevel()
+{
+    if (isVisible())
+        Refresh();
+}
+
 void TrailerWindow::ShowForChange()
 {
     // The option goes to the timer unchanged, but a timer takes at most
@@ -188,7 +198,6 @@ void TrailerWindow::ShowForChange()
     m_hideTimer.start(static_cast<int>(std::min<uint32_t>(showMs, static_cast<uint32_t>(INT_MAX))));
     FollowCompositor();
     Refresh();
-    m_refreshTimer.start();
     const bool fadingOut = m_fade.state() == QAbstractAnimation::Running && m_fade.endValue().toDouble() == 0.0;
     if (isVisible() && !fadingOut)
         return;
@@ -211,7 +220,6 @@ void TrailerWindow::OnHideTimer()
 {
     if (ReadOptionBOOL(opt::kKeepTrailerWindow, 0))
         return; // stays up until the next change re-arms the timer
-    m_refreshTimer.stop();
     if (!m_composited) {
         hide();
         return;

@@ -15,8 +15,12 @@ class TrailerWindow : public QWidget {
 public:
     TrailerWindow();
 
-    // Re-reads the level; repaints only what changed.
+    // Re-reads the level; repaints only what changed. A level that cannot be
+    // read (the sound server gone) leaves the last one shown: it is no 0 %.
     void Refresh();
+    // The mixer reported a change: refreshed while shown, so a window kept
+    // up by "KeepTrailerWindow" follows the level without polling it.
+    void FollowLevel();
     // An announced change: restart the hide timer, bring the window up.
     void ShowForChange();
 
@@ -41,7 +45,6 @@ private:
     int m_barPosition = -1;
     QString m_accessibleLine;
     int m_level = -1;
-    QTimer m_refreshTimer;
     QTimer m_hideTimer;
     QPropertyAnimation m_fade;
 };

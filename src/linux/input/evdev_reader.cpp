@@ -2,10 +2,11 @@
 
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "linux/input/evdev_key_state.h"
+#include "linux/input/key_events.h"
 #include "linux/input/tracked_keys.h"
 #include "linux/input/wheel_event.h"
 
@@ -39,8 +40,27 @@ bool TrackedKeyOfCode(int code, TrackedKey* key)
     }
 }
 
-// The kernel's own key state (EVIOCGKEY): exact at this moment, also when
-// the keyboard's events wait unread behind the mouse's.
+uint32_t KeysDownOf(const EvdevInputs& inputs)
+{
+    uint32_t down = 0;
+    for (const auto& device : inputs.devices)
+        down |= device->keysDown;
+    return down;
+}
+
+ComboKeys HeldOf(uint32_t bits)
+{
+    ComboKeys held;
+    held.control = (bits & TrackedBit(TrackedKey::Control)) != 0;
+    held.alt = (bits & TrackedBit(TrackedKey::Alt)) != 0;
+    held.shift = (bits & TrackedBit(TrackedKey::Shift)) != 0;
+    return held;
+}
+
+} // namespace
+
+// The kernel's own key state (EVIOCGKEY), for a device just opened or one
+// whose events were lost.
 void ReloadKeys(EvdevDevice& device)
 {
     unsigned char bits[KEY_MAX / 8 + 1] = {};
@@ -55,6 +75,8 @@ void ReloadKeys(EvdevDevice& device)
     device.keysDown = down;
 }
 
+namespace {
+
 void OnKey(EvdevInputs& inputs, EvdevDevice& device, int code, int value)
 {
     TrackedKey key;
@@ -65,21 +87,18 @@ void OnKey(EvdevInputs& inputs, EvdevDevice& device, int code, int value)
         device.keysDown &= ~TrackedBit(key);
     } else {
         device.keysDown |= TrackedBit(key);
-        if (value == 1 && (key == TrackedKey::Up || key == TrackedKey::Down))
-            NoteEvdevPress(key);
     }
     PublishKeysOf(inputs);
+    if (value == 1 && (key == TrackedKey::Up || key == TrackedKey::Down))
+        NoteArrowPress(key, KeysDownOf(inputs));
 }
 
 void Wheel(EvdevInputs& inputs, int direction)
 {
-    // The combination is read at the event: the keyboards may have news the
-    // loop has not read yet.
-    for (const auto& device : inputs.devices)
-        ReloadKeys(*device);
-    PublishKeysOf(inputs);
+    // The keys as the events before this one left them (the caller hands
+    // over every device's events in the order they happened).
     if (inputs.onWheel)
-        inputs.onWheel(static_cast<uint16_t>(direction * kWheelNotch));
+        inputs.onWheel(static_cast<uint16_t>(direction * kWheelNotch), HeldOf(KeysDownOf(inputs)));
 }
 
 void OnRelative(EvdevInputs& inputs, EvdevDevice& device, int code, int value)
@@ -105,10 +124,7 @@ void OnRelative(EvdevInputs& inputs, EvdevDevice& device, int code, int value)
 
 void PublishKeysOf(const EvdevInputs& inputs)
 {
-    uint32_t down = 0;
-    for (const auto& device : inputs.devices)
-        down |= device->keysDown;
-    PublishEvdevKeysDown(down);
+    PublishKeysDown(KeysDownOf(inputs));
 }
 
 void HandleInputEvent(EvdevInputs& inputs, EvdevDevice& device, const input_event& event)
@@ -132,7 +148,7 @@ void HandleInputEvent(EvdevInputs& inputs, EvdevDevice& device, const input_even
         OnRelative(inputs, device, event.code, event.value);
 }
 
-EvdevRead ReadDeviceEvents(EvdevInputs& inputs, EvdevDevice& device)
+EvdevRead ReadDeviceRecords(EvdevDevice& device, std::vector<TimedEvent>* out)
 {
     for (;;) {
         unsigned char buffer[kRecordsPerRead * sizeof(input_event)];
@@ -151,9 +167,31 @@ EvdevRead ReadDeviceEvents(EvdevInputs& inputs, EvdevDevice& device)
         for (size_t i = 0; i < whole; ++i) {
             input_event event;
             std::memcpy(&event, buffer + i * sizeof(input_event), sizeof event);
-            HandleInputEvent(inputs, device, event);
+            out->push_back({&device, event});
         }
         device.partialBytes = have - whole * sizeof(input_event);
         std::memcpy(device.partial, buffer + whole * sizeof(input_event), device.partialBytes);
     }
+}
+
+EvdevRead ReadDeviceEvents(EvdevInputs& inputs, EvdevDevice& device)
+{
+    std::vector<TimedEvent> events;
+    const EvdevRead result = ReadDeviceRecords(device, &events);
+    HandleInOrder(inputs, &events);
+    return result;
+}
+
+void HandleInOrder(EvdevInputs& inputs, std::vector<TimedEvent>* events)
+{
+    // Each device's own records are in order already; a stable sort keeps
+    // them so and puts the devices' records in the order they happened.
+    std::stable_sort(events->begin(), events->end(), [](const TimedEvent& a, const TimedEvent& b) {
+        if (a.event.time.tv_sec != b.event.time.tv_sec)
+            return a.event.time.tv_sec < b.event.time.tv_sec;
+        return a.event.time.tv_usec < b.event.time.tv_usec;
+    });
+    for (const TimedEvent& timed : *events)
+        HandleInputEvent(inputs, *timed.device, timed.event);
+    events->clear();
 }

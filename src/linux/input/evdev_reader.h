@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/input/hotkey_combo.h"
 #include "linux/handles/unique_fd.h"
 
 // The kernel's codes of the keys the triggers ask about. The kernel knows
@@ -39,14 +40,31 @@ struct EvdevDevice {
 struct EvdevInputs {
     std::vector<std::unique_ptr<EvdevDevice>> devices;
     // Where each qualifying wheel event goes; the tests listen here.
-    void (*onWheel)(uint16_t delta) = nullptr;
+    void (*onWheel)(uint16_t delta, const ComboKeys& held) = nullptr;
 };
 
 enum class EvdevRead { Drained, Gone };
 
-// Reads what the device has (its descriptor is non-blocking) and acts on it.
+// One record and the device it came from.
+struct TimedEvent {
+    EvdevDevice* device;
+    input_event event;
+};
+
+// Reads what the device has (its descriptor is non-blocking) into `out`.
 // Gone: end of file or the device was unplugged; the caller drops it.
+EvdevRead ReadDeviceRecords(EvdevDevice& device, std::vector<TimedEvent>* out);
+// Acts on the records of several devices in the order of their times, so
+// a notch is judged with the keys as every keyboard had them at the notch.
+// Read the wheels' devices before the keyboards: then every key event older
+// than the newest notch read is among the records. Empties `events`.
+void HandleInOrder(EvdevInputs& inputs, std::vector<TimedEvent>* events);
+// ReadDeviceRecords and HandleInOrder for one device.
 EvdevRead ReadDeviceEvents(EvdevInputs& inputs, EvdevDevice& device);
+
+// Sets the device's keys down from the kernel's own state (EVIOCGKEY), for
+// a device just opened; a descriptor that is no device changes nothing.
+void ReloadKeys(EvdevDevice& device);
 
 // Acts on one record, as ReadDeviceEvents does for each it reads.
 void HandleInputEvent(EvdevInputs& inputs, EvdevDevice& device, const input_event& event);

@@ -8,15 +8,17 @@
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 
+#include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "linux/input/evdev_key_state.h"
 #include "linux/input/evdev_reader.h"
+#include "linux/input/key_events.h"
 #include "linux/input/key_source.h"
 #include "linux/handles/unique_fd.h"
 #include "linux/input/wheel_event.h"
@@ -28,6 +30,10 @@ struct Devices {
     EvdevInputs inputs;
     UniqueFd wake;
     UniqueFd watch; // inotify on the folder; empty where inotify failed
+    // Whether the session is in front (another user's session or a text
+    // console is not): only then does any event count.
+    std::atomic<bool> active{true};
+    std::atomic<bool> stopping{false};
 };
 
 struct ScanResult {
@@ -118,8 +124,12 @@ ScanResult ScanFolder(Devices& source)
         if (!Probe(fd.get(), &device->caps))
             continue;
         NarrowEvents(fd.get());
+        // One clock for every device, so their records can be put in order.
+        int clock = CLOCK_MONOTONIC;
+        ioctl(fd.get(), EVIOCSCLOCKID, &clock);
         device->path = path;
         device->fd = std::move(fd);
+        ReloadKeys(*device);
         if (device->caps.wheel || device->caps.hiResWheel)
             ++result.wheels;
         source.inputs.devices.push_back(std::move(device));
@@ -136,34 +146,72 @@ void DrainWatch(int watchFd)
     }
 }
 
+// What came while the session was not in front is dropped unread, and
+// the keys are taken afresh from the kernel.
+void Resume(Devices& source)
+{
+    std::vector<TimedEvent> stale;
+    auto& devices = source.inputs.devices;
+    for (size_t i = devices.size(); i-- > 0;) {
+        EvdevDevice* device = devices[i].get();
+        const EvdevRead read = ReadDeviceRecords(*device, &stale);
+        stale.clear();
+        if (read == EvdevRead::Gone) {
+            devices.erase(devices.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        device->dropping = false;
+        device->partialBytes = 0;
+        device->hiResRemainder = 0;
+        ReloadKeys(*device);
+    }
+    ClearKeyEvents();
+    PublishKeysOf(source.inputs);
+}
+
 void RunEvdevThread(Devices* source)
 {
     std::vector<pollfd> fds;
+    std::vector<TimedEvent> events;
+    bool wasActive = source->active.load();
     for (;;) {
+        const bool active = source->active.load();
+        if (active && !wasActive)
+            Resume(*source);
+        wasActive = active;
         fds.clear();
         fds.push_back({source->wake.get(), POLLIN, 0});
         fds.push_back({source->watch.get(), POLLIN, 0}); // a negative fd is skipped
         for (const auto& device : source->inputs.devices)
-            fds.push_back({device->fd.get(), POLLIN, 0});
+            fds.push_back({active ? device->fd.get() : -1, POLLIN, 0});
         if (poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        if (fds[0].revents != 0)
-            return;
-        // Devices in the order polled; a gone one is dropped after the pass.
+        if (fds[0].revents != 0) {
+            uint64_t count = 0;
+            (void)!read(source->wake.get(), &count, sizeof count);
+            if (source->stopping.load())
+                return;
+        }
+        // Devices in the order polled, the wheels' first (see HandleInOrder);
+        // a gone one is dropped after the pass.
         auto& devices = source->inputs.devices;
         bool lost = false;
-        for (size_t i = 2; i < fds.size(); ++i) {
-            if (fds[i].revents == 0)
-                continue;
-            EvdevDevice& device = *devices[i - 2];
-            if (ReadDeviceEvents(source->inputs, device) == EvdevRead::Gone) {
-                device.fd.reset();
-                lost = true;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t i = 2; i < fds.size(); ++i) {
+                EvdevDevice& device = *devices[i - 2];
+                const bool wheel = device.caps.wheel || device.caps.hiResWheel;
+                if (fds[i].revents == 0 || wheel != (pass == 0))
+                    continue;
+                if (ReadDeviceRecords(device, &events) == EvdevRead::Gone) {
+                    device.fd.reset();
+                    lost = true;
+                }
             }
         }
+        HandleInOrder(source->inputs, &events);
         if (lost) {
             for (size_t i = devices.size(); i-- > 0;) {
                 if (!devices[i]->fd)
@@ -205,7 +253,7 @@ EvdevStart EvdevSource::Start(const char* folder)
     Devices& source = running->devices;
     source.folder = folder;
     source.inputs.onWheel = ApplyWheelDelta;
-    ClearEvdevKeys();
+    ClearKeyEvents();
     source.watch.reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (source.watch && inotify_add_watch(source.watch.get(), folder, IN_CREATE | IN_ATTRIB) < 0)
         source.watch.reset();
@@ -213,7 +261,7 @@ EvdevStart EvdevSource::Start(const char* folder)
     source.wake.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!source.wake || (scan.wheels == 0 && scan.refused > 0))
         return scan.refused > 0 ? EvdevStart::NoAccess : EvdevStart::NoDevices;
-    SelectKeySource(KeySource::Evdev);
+    SelectKeySource(KeySource::Events);
     m_running = std::move(running);
     m_running->thread = std::thread(RunEvdevThread, &m_running->devices);
     return EvdevStart::Running;
@@ -223,10 +271,19 @@ void EvdevSource::Stop()
 {
     if (!m_running)
         return;
+    m_running->devices.stopping.store(true);
     const uint64_t one = 1;
     (void)!write(m_running->devices.wake.get(), &one, sizeof one);
     m_running->thread.join();
     SelectKeySource(KeySource::X11Keymap);
     m_running.reset();
-    ClearEvdevKeys();
+    ClearKeyEvents();
+}
+
+void EvdevSource::SetSessionActive(bool active)
+{
+    if (!m_running || m_running->devices.active.exchange(active) == active)
+        return;
+    const uint64_t one = 1;
+    (void)!write(m_running->devices.wake.get(), &one, sizeof one);
 }

@@ -22,6 +22,10 @@ public:
     EvdevStart Start(const char* folder);
     // Wakes the thread, joins it and closes every device; safe when stopped.
     void Stop();
+    // While the session is not in front (another user's, a text console),
+    // nothing is read: what is typed or turned there is not this user's.
+    // Active from the start; what came while inactive is dropped.
+    void SetSessionActive(bool active);
 
 private:
     struct Running; // the devices, the folder's watch and the thread

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "core/input/virtual_keys.h"
-#include "linux/input/evdev_key_state.h"
+#include "linux/input/key_events.h"
 #include "linux/input/key_source.h"
 #include "linux/input/tracked_keys.h"
 #include "linux/input/x11_keymap.h"
@@ -43,13 +43,18 @@ void SelectKeySource(KeySource source)
     g_source.store(source);
 }
 
+KeySource CurrentKeySource()
+{
+    return g_source.load();
+}
+
 bool IsKeyDownNow(int virtualKey)
 {
     TrackedKey key;
     if (!TrackedKeyOf(virtualKey, &key))
         return false;
-    if (g_source.load() == KeySource::Evdev)
-        return EvdevKeyDown(key);
+    if (g_source.load() == KeySource::Events)
+        return (KeysDown() & TrackedBit(key)) != 0;
     return X11KeyDown(key);
 }
 
@@ -58,14 +63,12 @@ bool IsKeyDownOrPressed(int virtualKey)
     TrackedKey key;
     if (!TrackedKeyOf(virtualKey, &key))
         return false;
-    // Take the press first: a press seen now must not stay latched for the
-    // next query when the key is also still down.
-    if (g_source.load() == KeySource::Evdev) {
-        const bool pressed = EvdevTakePress(key);
-        return EvdevKeyDown(key) || pressed;
+    if (g_source.load() == KeySource::Events) {
+        if (key == TrackedKey::Up || key == TrackedKey::Down)
+            return TakeArrowStates(key) != 0;
+        return (KeysDown() & TrackedBit(key)) != 0;
     }
-    const bool pressed = X11TakePress(key);
-    return X11KeyDown(key) || pressed;
+    return X11KeyDown(key);
 }
 
 uint32_t TickCountMs()

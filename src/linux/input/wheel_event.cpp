@@ -3,11 +3,9 @@
 #include "core/input/wheel_trigger.h"
 #include "core/volume/volume_control.h"
 
-namespace {
-
-void Step(WheelStep step)
+void ApplyWheelDelta(uint16_t delta, const ComboKeys& held)
 {
-    switch (step) {
+    switch (DecideWheelStepHeld(ReadWheelOptions(), held, delta)) {
     case WheelStep::Up:
         StepVolume(true);
         break;
@@ -17,16 +15,4 @@ void Step(WheelStep step)
     case WheelStep::None:
         break;
     }
-}
-
-} // namespace
-
-void ApplyWheelDelta(uint16_t delta)
-{
-    Step(DecideWheelStep(delta));
-}
-
-void ApplyWheelDeltaHeld(uint16_t delta, const HeldModifiers& held)
-{
-    Step(DecideWheelStepHeld(ReadWheelOptions(), held, delta));
 }

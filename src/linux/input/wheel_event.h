@@ -4,13 +4,11 @@
 
 #include <cstdint>
 
-#include "core/input/wheel_trigger.h"
+#include "core/input/hotkey_combo.h"
 
 // Wheel deltas in the Windows unit: one notch away from the user.
 inline constexpr int kWheelNotch = 120;
 
-// `delta` is the event's signed delta in 120ths, as a 16-bit word. The
-// modifiers are read now.
-void ApplyWheelDelta(uint16_t delta);
-// The same with the modifiers as they were held at the event.
-void ApplyWheelDeltaHeld(uint16_t delta, const HeldModifiers& held);
+// `delta` is the event's signed delta in 120ths, as a 16-bit word; `held`
+// is Ctrl, Alt and Shift as they were at the event.
+void ApplyWheelDelta(uint16_t delta, const ComboKeys& held);

@@ -38,6 +38,9 @@ public:
     WheelSource& operator=(const WheelSource&) = delete;
 
     const WheelSourceStart& Started() const { return m_started; }
+    // Whether this session is the one in front; only the kernel's devices
+    // need telling (the X server gives a session in the back no input).
+    void SetSessionActive(bool active) { m_evdev.SetSessionActive(active); }
 
 private:
     X11WheelSource m_x11;

@@ -32,11 +32,6 @@ bool TrackedKeyOfKeysym(KeySym sym, TrackedKey* key)
     }
 }
 
-void Add(KeycodeSet& set, int keycode)
-{
-    set.words[keycode / 64] |= uint64_t{1} << (keycode % 64);
-}
-
 } // namespace
 
 KeyTable BuildKeyTable(int minKeycode, int maxKeycode, const KeySym* syms, int perKeycode)
@@ -52,7 +47,7 @@ KeyTable BuildKeyTable(int minKeycode, int maxKeycode, const KeySym* syms, int p
         // press (the modifier-only keycodes above 200).
         TrackedKey key;
         if (TrackedKeyOfKeysym(syms[(keycode - minKeycode) * perKeycode], &key))
-            Add(table.keys[static_cast<int>(key)], keycode);
+            AddKeycode(table.keys[static_cast<int>(key)], keycode);
     }
     return table;
 }
@@ -66,4 +61,40 @@ bool AnyKeycodeDown(const KeycodeSet& set, const char keymap[32])
             return true;
     }
     return false;
+}
+
+KeycodeSet KeycodesOfKeymap(const char keymap[32])
+{
+    KeycodeSet set;
+    for (int byte = 0; byte < 32; ++byte)
+        set.words[byte / 8] |= uint64_t{static_cast<uint8_t>(keymap[byte])} << ((byte % 8) * 8);
+    return set;
+}
+
+uint32_t TrackedKeysIn(const KeyTable& table, const KeycodeSet& down)
+{
+    uint32_t bits = 0;
+    for (int key = 0; key < static_cast<int>(TrackedKey::Count); ++key) {
+        for (int i = 0; i < 4; ++i) {
+            if (table.keys[key].words[i] & down.words[i]) {
+                bits |= TrackedBit(static_cast<TrackedKey>(key));
+                break;
+            }
+        }
+    }
+    return bits;
+}
+
+KeyTable LoadKeyTable(Display* display)
+{
+    int minKeycode = 0;
+    int maxKeycode = 0;
+    XDisplayKeycodes(display, &minKeycode, &maxKeycode);
+    int perKeycode = 0;
+    KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(minKeycode), maxKeycode - minKeycode + 1,
+                                       &perKeycode);
+    const KeyTable table = BuildKeyTable(minKeycode, maxKeycode, syms, perKeycode);
+    if (syms)
+        XFree(syms);
+    return table;
 }

@@ -28,3 +28,23 @@ KeyTable BuildKeyTable(int minKeycode, int maxKeycode, const KeySym* syms, int p
 
 // `keymap` is the 32-byte bit vector of XQueryKeymap.
 bool AnyKeycodeDown(const KeycodeSet& set, const char keymap[32]);
+KeycodeSet KeycodesOfKeymap(const char keymap[32]);
+
+inline void AddKeycode(KeycodeSet& set, int keycode)
+{
+    set.words[keycode / 64] |= uint64_t{1} << (keycode % 64);
+}
+inline void RemoveKeycode(KeycodeSet& set, int keycode)
+{
+    set.words[keycode / 64] &= ~(uint64_t{1} << (keycode % 64));
+}
+inline bool HasKeycode(const KeycodeSet& set, int keycode)
+{
+    return (set.words[keycode / 64] >> (keycode % 64)) & 1u;
+}
+
+// The tracked keys (TrackedBit()s) with a keycode in `down`.
+uint32_t TrackedKeysIn(const KeyTable& table, const KeycodeSet& down);
+
+// The table of the server's present keyboard mapping.
+KeyTable LoadKeyTable(Display* display);

@@ -12,9 +12,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -65,8 +67,8 @@ protected:
 
     std::vector<std::string> Environment(std::vector<std::string> extra = {})
     {
-        extra.push_back("XDG_CONFIG_HOME=" + m_home + "/config");
-        extra.push_back("XDG_STATE_HOME=" + m_home + "/state");
+        // The test's own settings first, so that a case's extras win.
+        extra.insert(extra.begin(), {"XDG_CONFIG_HOME=" + m_home + "/config", "XDG_STATE_HOME=" + m_home + "/state"});
         return extra;
     }
 
@@ -139,6 +141,31 @@ TEST_F(ProgramTest, WithoutABusALockKeepsOneCopy)
     const std::string lock = std::string(getenv("XDG_RUNTIME_DIR")) + "/Orvane-Sonaro.lock";
     ASSERT_TRUE(bench::WaitUntil([&] { return HoldsFlock(first.pid(), lock); }));
     ExpectSecondCopyRefused({kNoBus});
+    EXPECT_TRUE(first.Running());
+    EndProgram(&first);
+}
+
+// The session's bus ends under the first copy: a second copy finds no bus,
+// but the first one's lock, and is refused all the same.
+TEST_F(ProgramTest, AfterTheBusDiedTheLockStillKeepsOneCopy)
+{
+    std::string started;
+    ASSERT_EQ(bench::Shell("dbus-daemon --session --fork --print-address=1 --print-pid=1", &started), 0);
+    std::istringstream lines(started);
+    std::string address;
+    std::string pid;
+    ASSERT_TRUE(std::getline(lines, address) && std::getline(lines, pid)) << started;
+    const std::string bus = "DBUS_SESSION_BUS_ADDRESS=" + address;
+    bench::Child first;
+    ASSERT_TRUE(StartProgram(&first, {bus}));
+    ASSERT_TRUE(bench::WaitUntil([&] {
+        return bench::Shell("env " + bench::Quote(bus) + " dbus-send --session --print-reply --dest=org.freedesktop.DBus "
+                            "/org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:" +
+                            std::string(bus::kServiceName) + " 2>/dev/null | grep -q 'boolean true'") == 0;
+    }));
+    ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
+    ASSERT_TRUE(bench::WaitUntil([&] { return kill(std::stoi(pid), 0) != 0; }));
+    ExpectSecondCopyRefused({bus});
     EXPECT_TRUE(first.Running());
     EndProgram(&first);
 }
@@ -279,22 +306,82 @@ TEST_F(ProgramTest, ArrowKeysFollowTheirOptionAsItChanges)
     ExpectSinkWords(29490);
 
     // Off by default: this press must not step, now or once the trigger is on.
-    ASSERT_EQ(bench::Shell("xdotool key --clearmodifiers Up"), 0);
-    // Switched on by another program, through an atomic replacement of the file.
+    ASSERT_EQ(bench::Shell("xdotool key --clearmodifiers Control_L+Alt_L+Up"), 0);
+    // Switched on by another program, through an atomic replacement of the
+    // file, with the combination the settings dialog writes beside it.
     const std::string file = m_home + "/config/Orvane/Sonaro.ini";
-    ASSERT_TRUE(bench::WriteFile(file + ".new", "[General]\nFirstRunDone=1\nTriggerArrowKeys=1\n"));
+    ASSERT_TRUE(bench::WriteFile(file + ".new", "[General]\nFirstRunDone=1\nTriggerArrowKeys=1\n"
+                                                "HotkeyControl=1\nHotkeyAlt=1\nHotkeyShift=0\n"));
     ASSERT_EQ(rename((file + ".new").c_str(), file.c_str()), 0);
-    // Pressed until it is taken: the tick starts when the program sees the file.
+    // Pressed as a person does, until it is taken: the tick starts when the
+    // program sees the file.
     uint32_t seen = 0;
     ASSERT_TRUE(bench::WaitUntil([&] {
         std::vector<uint32_t> volumes;
-        bench::Shell("xdotool key --clearmodifiers Down");
+        bench::Shell("xdotool keydown Control_L+Alt_L sleep 0.1 keydown Down sleep 0.05 keyup Down sleep 0.1 "
+                     "keyup Control_L+Alt_L");
         return bench::SinkVolumes("nullsink", &volumes) && (seen = volumes[0]) != WordToServerVolume(29490);
     }));
     // One step down from 45 %; had the Up pressed while the trigger was off
     // stepped too, the sink would hold 50 % or, in the same tick, 44.999 %.
     EXPECT_EQ(seen, WordToServerVolume(26213));
     EndProgram(&running);
+}
+
+// The session's X server going away under a running copy, killed a little
+// later after the start each time: an orderly end with exit code 0 every
+// time, no crash report and no core (a signal's end is no exit code 0).
+TEST_F(ProgramTest, LosingTheDisplayEndsCleanlyEveryTime)
+{
+    for (int run = 0; run < 20; ++run) {
+        bench::XServer x;
+        ASSERT_TRUE(x.Start());
+        bench::Child running;
+        ASSERT_TRUE(StartProgram(&running, {"DISPLAY=" + x.Name()}));
+        // Running: its splash shows once the program object is made.
+        const std::string splash = "DISPLAY=" + x.Name() + " xdotool search --onlyvisible --pid " +
+                                   std::to_string(running.pid()) + " --name '^Sonaro$' >/dev/null 2>&1";
+        ASSERT_TRUE(bench::WaitUntil([&] { return bench::Shell(splash) == 0; })) << "run " << run;
+        std::this_thread::sleep_for(std::chrono::milliseconds(run % 5 * 100));
+        x.Kill();
+        int code = -1;
+        ASSERT_TRUE(running.Wait(&code)) << "run " << run;
+        EXPECT_EQ(code, 0) << "run " << run << ": 134 is an abort, 139 a segmentation fault";
+        // The next copy must not find this one's name still held.
+        ASSERT_TRUE(bench::WaitUntil([] { return !bench::BusNameOwned(bus::kServiceName); }));
+    }
+    struct stat folder {};
+    EXPECT_NE(stat((m_home + "/state/Orvane/Sonaro").c_str(), &folder), 0) << "a crash report was written";
+}
+
+// A crash whose notice has no display left (the server went with it), for
+// a user whose ~/.local does not exist yet: the report is saved all the
+// same, and the notice says so on stderr instead of aborting.
+TEST_F(ProgramTest, CrashWithoutADisplayOrAStateFolderStillSavesItsReport)
+{
+    bench::XServer x;
+    ASSERT_TRUE(x.Start());
+    bench::Child running;
+    const std::string state = m_home + "/fresh/.local/state";
+    ASSERT_TRUE(StartProgram(&running, {"DISPLAY=" + x.Name(), "XDG_STATE_HOME=" + state}));
+    const std::string splash = "DISPLAY=" + x.Name() + " xdotool search --onlyvisible --pid " +
+                               std::to_string(running.pid()) + " --name '^Sonaro$' >/dev/null 2>&1";
+    ASSERT_TRUE(bench::WaitUntil([&] { return bench::Shell(splash) == 0; }));
+    // Stopped, so that the crash comes first when it goes on without its server.
+    running.Signal(SIGSTOP);
+    x.Kill();
+    running.Signal(SIGSEGV);
+    running.Signal(SIGCONT);
+    int code = -1;
+    ASSERT_TRUE(running.Wait(&code));
+    EXPECT_EQ(code, 0);
+    int reports = 0;
+    if (DIR* dir = opendir((state + "/Orvane/Sonaro").c_str())) {
+        while (const dirent* entry = readdir(dir))
+            reports += std::string(entry->d_name).rfind("crash-", 0) == 0;
+        closedir(dir);
+    }
+    EXPECT_EQ(reports, 1);
 }
 
 TEST_F(ProgramTest, CrashWritesAReportTellsTheUserAndEndsWithZero)

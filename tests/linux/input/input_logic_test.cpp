@@ -16,7 +16,7 @@
 
 #include "core/input/key_state.h"
 #include "core/input/virtual_keys.h"
-#include "linux/input/evdev_key_state.h"
+#include "linux/input/key_events.h"
 #include "linux/input/evdev_reader.h"
 #include "linux/input/evdev_source.h"
 #include "linux/input/key_source.h"
@@ -141,8 +141,24 @@ TEST(WheelSourceChoice, EveryErrorHasAMessageInBothLanguages)
             EXPECT_NE(text.find(L"sonaro --step up"), std::wstring::npos);
         }
     }
-    EXPECT_NE(std::wstring(WheelSourceMessage(WheelSourceError::NoInputAccess, TextLanguage::English)).find(L"\"input\""),
-              std::wstring::npos);
+    // The group said honestly: the key binding first, then what the group
+    // grants, and only then how to join it; nothing pretends it is harmless.
+    const struct {
+        TextLanguage language;
+        const wchar_t* grants;
+    } honest[] = {{TextLanguage::English, L"every keystroke"}, {TextLanguage::German, L"jeden Tastendruck"}};
+    for (const auto& h : honest) {
+        const std::wstring text = WheelSourceMessage(WheelSourceError::NoInputAccess, h.language);
+        const size_t binding = text.find(L"sonaro --step up");
+        const size_t grants = text.find(h.grants);
+        const size_t join = text.find(L"usermod -aG input");
+        ASSERT_NE(grants, std::wstring::npos);
+        ASSERT_NE(join, std::wstring::npos);
+        EXPECT_LT(binding, grants);
+        EXPECT_LT(grants, join);
+        for (const wchar_t* soothing : {L"read only", L"read-only", L"only read", L"nur lesen", L"nur gelesen"})
+            EXPECT_EQ(text.find(soothing), std::wstring::npos) << soothing;
+    }
     EXPECT_STREQ(WheelSourceMessage(WheelSourceError::NoError, TextLanguage::German), L"");
 }
 
@@ -163,11 +179,10 @@ std::vector<WheelSeen>& Seen()
     return seen;
 }
 
-// What the trigger rule would read at the event, through the key-state seam.
-void RecordWheel(uint16_t delta)
+// What the trigger rule gets with the event.
+void RecordWheel(uint16_t delta, const ComboKeys& held)
 {
-    Seen().push_back({static_cast<int16_t>(delta), IsKeyDownNow(vk::kControl), IsKeyDownNow(vk::kMenu),
-                      IsKeyDownNow(vk::kShift)});
+    Seen().push_back({static_cast<int16_t>(delta), held.control, held.alt, held.shift});
 }
 
 struct Record {
@@ -181,8 +196,8 @@ protected:
     void SetUp() override
     {
         Seen().clear();
-        ClearEvdevKeys();
-        SelectKeySource(KeySource::Evdev);
+        ClearKeyEvents();
+        SelectKeySource(KeySource::Events);
         m_inputs.onWheel = RecordWheel;
         m_keyboard = AddDevice({false, false, true});
         m_mouse = AddDevice({true, true, false});
@@ -318,6 +333,46 @@ TEST_F(EvdevReader, DroppedEventsAreSkippedUpToTheNextReport)
     Notch(1);
     ASSERT_EQ(Seen().size(), 1u);
     EXPECT_TRUE(Seen()[0].control);
+}
+
+// A keyboard's and a mouse's records read late, device by device, the wheel's
+// first as the source's thread reads them: each notch still counts with the
+// keys as they were at its time, whichever device was read first.
+TEST_F(EvdevReader, DevicesRecordsAreTakenInTheOrderOfTheirTimes)
+{
+    auto put = [&](size_t device, long usec, uint16_t type, uint16_t code, int32_t value) {
+        input_event event{};
+        event.time.tv_sec = 100;
+        event.time.tv_usec = usec;
+        event.type = type;
+        event.code = code;
+        event.value = value;
+        WriteBytes(device, &event, sizeof event);
+        input_event report = event;
+        report.type = EV_SYN;
+        report.code = SYN_REPORT;
+        report.value = 0;
+        WriteBytes(device, &report, sizeof report);
+    };
+    // A quick chord around a notch, then a notch just before the chord.
+    put(m_keyboard, 10, EV_KEY, KEY_LEFTCTRL, 1);
+    put(m_keyboard, 11, EV_KEY, KEY_LEFTALT, 1);
+    put(m_mouse, 12, EV_REL, REL_WHEEL, 1);
+    put(m_keyboard, 13, EV_KEY, KEY_LEFTALT, 0);
+    put(m_keyboard, 14, EV_KEY, KEY_LEFTCTRL, 0);
+    put(m_mouse, 20, EV_REL, REL_WHEEL, -1);
+    put(m_keyboard, 21, EV_KEY, KEY_LEFTCTRL, 1);
+    put(m_keyboard, 22, EV_KEY, KEY_LEFTALT, 1);
+    put(m_keyboard, 23, EV_KEY, KEY_UP, 1);
+    std::vector<TimedEvent> events;
+    ASSERT_EQ(ReadDeviceRecords(Device(m_mouse), &events), EvdevRead::Drained);
+    ASSERT_EQ(ReadDeviceRecords(Device(m_keyboard), &events), EvdevRead::Drained);
+    HandleInOrder(m_inputs, &events);
+    const std::vector<WheelSeen> expected = {{120, true, true, false}, {-120, false, false, false}};
+    EXPECT_EQ(Seen(), expected);
+    // The arrow's press carries the combination it was pressed with.
+    const uint32_t ctrlAlt = TrackedBit(TrackedKey::Control) | TrackedBit(TrackedKey::Alt);
+    EXPECT_EQ(TakeArrowStates(TrackedKey::Up), uint32_t{1} << ModifierState(ctrlAlt));
 }
 
 TEST_F(EvdevReader, RecordSplitAcrossReadsAndDeviceGone)

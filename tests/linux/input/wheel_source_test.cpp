@@ -11,19 +11,26 @@
 #include <X11/keysym.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/input/arrow_keys.h"
+#include "core/volume/volume_control.h"
+#include "linux/input/arrow_key_questions.h"
 #include "core/input/key_state.h"
 #include "core/input/virtual_keys.h"
 #include "core/settings/option_names.h"
@@ -75,13 +82,44 @@ void SetCombo(int control, int alt, int shift)
     WriteOptionBOOL(opt::kHotkeyShift, shift);
 }
 
+// Both cores kept busy for the object's life, so the source's thread comes
+// late to its events, as on a loaded machine. A little below the others'
+// priority, or the X server and xdotool would crawl.
+class BusyMachine {
+public:
+    BusyMachine()
+    {
+        for (int i = 0; i < 2; ++i)
+            m_threads.emplace_back([this] {
+                setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyMachine()
+    {
+        m_stop = true;
+        for (auto& thread : m_threads)
+            thread.join();
+    }
+    BusyMachine(const BusyMachine&) = delete;
+    BusyMachine& operator=(const BusyMachine&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 // Every raw event before this key press has been handled once the press
-// shows in the latch: the source's thread takes them in order. The way to
-// know that an event did nothing, without waiting for a while.
+// shows in the keys down: the source's thread takes them in order. The way
+// to know that an event did nothing, without waiting for a while. Shift,
+// which no case here leaves held, so as to take no arrow's press.
 void WaitForEarlierEvents()
 {
-    ASSERT_TRUE(Xdotool("key Up"));
-    ASSERT_TRUE(WaitUntil([] { return IsKeyDownOrPressed(vk::kUp); }));
+    ASSERT_TRUE(Xdotool("keydown Shift_R"));
+    ASSERT_TRUE(WaitUntil([] { return IsKeyDownNow(vk::kShift); }));
+    ASSERT_TRUE(Xdotool("keyup Shift_R"));
+    ASSERT_TRUE(WaitUntil([] { return !IsKeyDownNow(vk::kShift); }));
 }
 
 // Options in a folder of the suite's own, the mixer connected, the source
@@ -347,44 +385,159 @@ TEST_F(WheelOnX11, KeyboardMappingChangeIsFollowed)
     EXPECT_EQ(SinkPair(), Pair(kHalfUp));
 }
 
+// Notches whose Ctrl+Alt went down and up around them within a millisecond
+// step, and notches just before the combination do not, however late the
+// source's thread comes to them: the keys count as they were at the notch.
+TEST_F(WheelOnX11, QuickAndReversedChordsOnABusyMachine)
+{
+    // The level ten steps up from silence, by the program's own arithmetic.
+    SetSinkPair(0);
+    for (int i = 0; i < 10; ++i)
+        StepVolume(true);
+    const uint32_t tenUp = SinkPair();
+    ASSERT_NE(tenUp, 0u);
+
+    BusyMachine busy;
+    std::string quick;
+    std::string reversed;
+    for (int i = 0; i < 10; ++i) {
+        quick += " keydown --delay 0 Control_L+Alt_L click --delay 0 4 keyup --delay 0 Control_L+Alt_L";
+        reversed += " click --delay 0 4 keydown --delay 0 Control_L+Alt_L keyup --delay 0 Control_L+Alt_L";
+    }
+    int quickSteps = 0;
+    int reversedSteps = 0;
+    for (int round = 0; round < 30; ++round) {
+        SetSinkPair(0);
+        ASSERT_TRUE(Xdotool(quick));
+        WaitForEarlierEvents();
+        quickSteps += SinkPair() == tenUp ? 10 : 0;
+        ASSERT_TRUE(Xdotool(reversed));
+        WaitForEarlierEvents();
+        reversedSteps += SinkPair() == tenUp ? 0 : 10;
+    }
+    EXPECT_EQ(quickSteps, 300) << "quick Ctrl+Alt notches that stepped";
+    EXPECT_EQ(reversedSteps, 0) << "notches before Ctrl+Alt that stepped";
+}
+
 class ArrowKeysOnX11 : public WheelOnX11 {
 protected:
     void SetUp() override
     {
         WheelOnX11::SetUp();
         WriteOptionBOOL(opt::kTriggerArrowKeys, 1);
-        SetCombo(0, 0, 0);
+        SetCombo(1, 1, 0); // as the settings dialog writes them
         g_lastUpTick = 0;
         g_lastDownTick = 0;
     }
+    static void Poll() { PollArrowKeysWith(ArrowKeyQuestionsOfThisDesktop()); }
     // The program's 100 ms timer, run faster: the throttle is the arrow
     // keys' own and must hold whatever the timer.
     static bool PollUntil(uint32_t pair)
     {
         return WaitUntil([pair] {
-            PollArrowKeys();
+            Poll();
             return SinkPair() == pair;
         });
     }
 };
 
+// The program's tick on a thread of its own, every 100 ms as its timer.
+class Ticker {
+public:
+    Ticker()
+        : m_thread([this] {
+              while (!m_stop.load()) {
+                  PollArrowKeysWith(ArrowKeyQuestionsOfThisDesktop());
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+          })
+    {
+    }
+    ~Ticker()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    Ticker(const Ticker&) = delete;
+    Ticker& operator=(const Ticker&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// People hold the combination first, press the arrow for a tap or up to a
+// second, and let the combination go last; xdotool's "key" sends a whole
+// chord within a millisecond. Each counts with the keys held at the press,
+// however late the tick comes; a key pressed outside the combination never.
+TEST_F(ArrowKeysOnX11, ChordsAsPeopleTypeThemOnABusyMachine)
+{
+    // The levels 0..20 steps up from silence, by the program's arithmetic.
+    std::vector<uint32_t> levels;
+    SetSinkPair(0);
+    levels.push_back(SinkPair());
+    for (int i = 0; i < 20; ++i) {
+        StepVolume(true);
+        levels.push_back(SinkPair());
+    }
+    auto stepsTaken = [&] {
+        const uint32_t now = SinkPair();
+        for (size_t i = 0; i < levels.size(); ++i)
+            if (levels[i] == now)
+                return static_cast<int>(i);
+        return -1;
+    };
+    struct Case {
+        const char* what;
+        const char* keys; // xdotool commands
+        int fewest, most; // steps
+    };
+    const Case cases[] = {
+        {"a tap in a held chord", "keydown Control_L+Alt_L sleep 0.1 keydown Up sleep 0.05 keyup Up sleep 0.1 keyup Control_L+Alt_L", 1, 1},
+        {"a press of 150 ms", "keydown Control_L+Alt_L sleep 0.1 keydown Up sleep 0.15 keyup Up sleep 0.1 keyup Control_L+Alt_L", 1, 2},
+        {"a press of 400 ms", "keydown Control_L+Alt_L sleep 0.1 keydown Up sleep 0.4 keyup Up sleep 0.1 keyup Control_L+Alt_L", 1, 5},
+        {"held for a second", "keydown Control_R+Alt_R sleep 0.1 keydown Up sleep 1 keyup Up sleep 0.1 keyup Control_R+Alt_R", 3, 11},
+        {"the whole chord at once", "key Control_L+Alt_L+Up", 1, 1},
+        {"no combination", "keydown Up sleep 0.15 keyup Up", 0, 0},
+        {"the combination only after the key", "keydown Up sleep 0.05 keyup Up keydown Control_L+Alt_L sleep 0.15 keyup Control_L+Alt_L", 0, 0},
+        {"Shift too", "keydown Control_L+Alt_L+Shift_L sleep 0.1 keydown Up sleep 0.15 keyup Up keyup Control_L+Alt_L+Shift_L", 0, 0},
+    };
+    BusyMachine busy;
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            SetSinkPair(0);
+            {
+                Ticker tick;
+                ASSERT_TRUE(Xdotool(c.keys)) << c.what;
+                WaitForEarlierEvents();
+                // Two more ticks: a press the last tick has not come to yet.
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+            const int steps = stepsTaken();
+            EXPECT_GE(steps, c.fewest) << c.what;
+            EXPECT_LE(steps, c.most) << c.what;
+        }
+    }
+}
+
 TEST_F(ArrowKeysOnX11, ATapBetweenTwoTicksStepsOnce)
 {
-    ASSERT_TRUE(Xdotool("key Up"));
+    ASSERT_TRUE(Xdotool("key Control_L+Alt_L+Up"));
     EXPECT_TRUE(PollUntil(Pair(kHalfUp))) << std::hex << SinkPair();
     // Had the tap stepped twice, Down would land on kHalfUp, not below it.
-    ASSERT_TRUE(Xdotool("key Down"));
+    ASSERT_TRUE(Xdotool("key Control_L+Alt_L+Down"));
     EXPECT_TRUE(PollUntil(Pair(kHalfUpDown))) << std::hex << SinkPair();
 }
 
 TEST_F(ArrowKeysOnX11, HeldKeyStepsAtMostOncePer100Ms)
 {
+    ASSERT_TRUE(Xdotool("keydown Control_L+Alt_L"));
     ASSERT_TRUE(Xdotool("keydown Up"));
     std::vector<uint32_t> acceptedAt;
     std::vector<uint32_t> levels;
     uint32_t last = g_lastUpTick;
     ASSERT_TRUE(WaitUntil([&] {
-        PollArrowKeys();
+        Poll();
         if (g_lastUpTick != last) {
             last = g_lastUpTick;
             acceptedAt.push_back(last);
@@ -493,18 +646,6 @@ TEST_F(EvdevOnUinput, VirtualDeviceNotchStepsTheSink)
     source.Stop();
     libevdev_uinput_destroy(uinput);
     bench::RemoveTree(folder);
-}
-
-// The X server going away (a session ending) while the source runs: Xlib's
-// I/O error handler ends the process from the source's own thread, and that
-// must stay an orderly exit, not an abort from a thread joining itself.
-TEST(X11ServerLoss, EndsTheProcessInAnOrderlyWay)
-{
-    bench::Child probe;
-    ASSERT_TRUE(probe.Start({SONARO_X_SERVER_LOSS_PROBE}));
-    int exitCode = -1;
-    ASSERT_TRUE(probe.Wait(&exitCode));
-    EXPECT_EQ(exitCode, 1) << "Xlib's exit(1); 134 is an abort, 142 the probe's alarm";
 }
 
 } // namespace

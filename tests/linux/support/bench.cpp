@@ -1,6 +1,7 @@
 #include "bench.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -242,6 +243,72 @@ bool WriteFile(const std::string& path, const std::string& text)
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
     return static_cast<bool>(file);
+}
+
+XServer::~XServer()
+{
+    Kill();
+}
+
+bool XServer::Start()
+{
+    // A display number another bench on the machine took at the same
+    // moment: the server goes, and a fresh one picks another number.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!StartOnce())
+            continue;
+        if (WaitUntil([&] { return Shell("DISPLAY=" + m_name + " xdotool getmouselocation >/dev/null 2>&1") == 0; },
+                      5000))
+            return true;
+        Kill();
+    }
+    return false;
+}
+
+bool XServer::StartOnce()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // -noreset: a server resets when its last client goes and refuses new
+    // ones meanwhile; the check below is such a last client.
+    char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-noreset"), nullptr};
+    const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        m_pid = -1;
+        close(fds[0]);
+        return false;
+    }
+    // -displayfd: the number arrives once the server takes clients.
+    std::string number;
+    pollfd readable{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&readable, 1, kDeadlineMs) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        Kill();
+        return false;
+    }
+    m_name = ":" + number;
+    return true;
+}
+
+void XServer::Kill()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
 }
 
 } // namespace bench

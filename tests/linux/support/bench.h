@@ -59,6 +59,28 @@ private:
     int m_pid = -1;
 };
 
+// An X server of the test's own (Xvfb), to lose under a running program
+// without touching the bench's; killed when the owner goes.
+class XServer {
+public:
+    XServer() = default;
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // True once the server takes clients.
+    bool Start();
+    void Kill();
+    // ":N", for DISPLAY.
+    const std::string& Name() const { return m_name; }
+
+private:
+    bool StartOnce();
+
+    int m_pid = -1;
+    std::string m_name;
+};
+
 // The X window ids of process `pid` whose title is exactly `title`.
 std::vector<std::string> WindowsTitled(const std::string& title, int pid);
 // Focuses a window and presses Return in it.
