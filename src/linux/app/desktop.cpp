@@ -14,7 +14,9 @@ void PreferX11Windows()
 void SetUpApplicationIdentity()
 {
     QApplication::setApplicationName(QString::fromUtf8(app::kName));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(app::kName));
+    // No display name: Qt would append it to every window's _NET_WM_NAME
+    // ("Sonaro Settings — Sonaro"). The tray item's title falls back to the
+    // application name.
     QApplication::setWindowIcon(SonaroIcon());
     // Sonaro lives in the tray: closing its last dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
