@@ -20,6 +20,12 @@ SonaroApp::SonaroApp(bool firstRun)
     , m_tray(MakeTrayCommands())
 {
     connect(&m_monitor, &VolumeMonitor::announced, &m_tray, &TrayIcon::RefreshMenuLevel);
+    // The popup never covers the tray icon's open menu.
+    m_trailer.SetKeepClear([this] {
+        const OpenTrayMenu menu = m_tray.OpenMenu();
+        return KeepClearArea{menu.open, menu.place};
+    });
+    connect(&m_tray, &TrayIcon::menuOpenedOrClosed, &m_trailer, &TrailerWindow::FollowKeepClear);
     TellWheelSourceError();
     // From inside the event loop, so that a request to end the program while
     // the store warning or the first-run dialog is open ends the loop it is
@@ -32,7 +38,11 @@ SonaroApp::SonaroApp(bool firstRun)
     });
 }
 
-SonaroApp::~SonaroApp() = default;
+SonaroApp::~SonaroApp()
+{
+    // The tray icon goes before the popup.
+    m_trailer.SetKeepClear(nullptr);
+}
 
 TrayCommands SonaroApp::MakeTrayCommands()
 {
