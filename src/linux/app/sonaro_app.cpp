@@ -18,6 +18,7 @@
 SonaroApp::SonaroApp(bool firstRun)
     : m_monitor(m_mixer, m_trailer, m_notifier)
     , m_tray(MakeTrayCommands())
+    , m_bindingCheck(ReadWheelOptions())
 {
     connect(&m_monitor, &VolumeMonitor::announced, &m_tray, &TrayIcon::RefreshMenuLevel);
     // The popup never covers the tray icon's open menu.
