@@ -9,6 +9,7 @@ test reads what Sonaro sends.
 import ctypes
 import ctypes.util
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -109,6 +110,21 @@ class Hosts:
         wait_until(lambda: bus.name_has_owner(WATCHER), "lxqt-panel's watcher", timeout=30)
         return time.monotonic()
 
+    def xfce4_panel(self, bus):
+        """xfce4-panel with its stock layout (and xfconfd, which it needs):
+        its tray hosts StatusNotifierItems and XEmbed icons alike."""
+        config = os.path.join(self.folder, "xfce-config")
+        channels = os.path.join(config, "xfce4", "xfconf", "xfce-perchannel-xml")
+        os.makedirs(channels, exist_ok=True)
+        shutil.copy("/etc/xdg/xfce4/panel/default.xml", os.path.join(channels, "xfce4-panel.xml"))
+        env = {"XDG_CONFIG_HOME": config}
+        self.start("xfconfd", ["/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"], env=env)
+        wait_until(lambda: bus.name_has_owner("org.xfce.Xfconf"), "xfconfd", timeout=30)
+        self.start("xfce4-panel", ["xfce4-panel"], env=env)
+        wait_until(lambda: bus.name_has_owner(WATCHER), "xfce4-panel's watcher", timeout=30)
+        wait_until(lambda: self.x11.selection_owner("_NET_SYSTEM_TRAY_S0"), "xfce4-panel's XEmbed tray",
+                   timeout=30)
+
     def openbox(self):
         """openbox with its stock configuration (the bench's home has none)."""
         self.start("openbox", ["openbox", "--sm-disable"])
@@ -182,6 +198,16 @@ class RealHostsTest(DesktopTest):
             self.hosts.stop("trayer")
             # Its tray gone, the icon leaves no stray window on the screen.
             wait_until(lambda: not windows("^Sonaro Tray Icon$"), "the icon to go with trayer")
+        self.assertIsNone(run_.proc.poll())
+
+    def test_a_panel_hosting_both_kinds_shows_one_icon(self):
+        self.stop_watcher_stand_in()
+        run_ = self.start()
+        self.hosts.xfce4_panel(self.bus)
+        wait_until(lambda: self.sonaro_item(run_), "the item at xfce4-panel")
+        # Settled: the item stays registered and no XEmbed icon is beside it.
+        wait_until(lambda: not windows("^Sonaro Tray Icon$", visible=False), "no XEmbed icon")
+        self.assertTrue(self.sonaro_item(run_))
         self.assertIsNone(run_.proc.poll())
 
     def test_a_tray_that_comes_late_gets_the_icon_at_once(self):
