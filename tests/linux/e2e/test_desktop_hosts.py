@@ -10,6 +10,7 @@ import ctypes
 import ctypes.util
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -60,6 +61,14 @@ def root_id():
     return int(out.split("Window id:")[1].split()[0], 16)
 
 
+def work_area():
+    """The current desktop's work area as the window manager sets it."""
+    out = run("xprop", "-root", "_NET_WORKAREA", check=False)
+    if "=" not in out:
+        return None
+    return tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4])
+
+
 def net_wm_name(window):
     out = run("xprop", "-id", window, "_NET_WM_NAME")
     return out.split("=", 1)[1].strip().strip('"') if "=" in out else None
@@ -75,19 +84,24 @@ class Hosts:
 
     def start(self, name, args, env=None):
         log = open(os.path.join(self.folder, name + ".log"), "ab")
+        # A session of its own, so its helpers (a panel's plugins) end with it.
         self.procs[name] = subprocess.Popen(args, env=dict(os.environ, **(env or {})), stdout=log,
-                                            stderr=subprocess.STDOUT)
+                                            stderr=subprocess.STDOUT, start_new_session=True)
         log.close()
 
     def stop(self, name):
         proc = self.procs.pop(name, None)
-        if proc and proc.poll() is None:
-            proc.terminate()
-            try:
-                proc.wait(10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
+        if proc is None:
+            return
+        try:
+            os.killpg(proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
 
     def close(self):
         for name in list(self.procs):
@@ -128,8 +142,8 @@ class Hosts:
     def openbox(self):
         """openbox with its stock configuration (the bench's home has none)."""
         self.start("openbox", ["openbox", "--sm-disable"])
-        wait_until(lambda: "window id #" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
-                   "openbox", timeout=30)
+        wait_until(lambda: "window id #" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+                   and work_area(), "openbox", timeout=30)
 
 
 class RealHostsTest(DesktopTest):
@@ -245,21 +259,23 @@ class RealHostsTest(DesktopTest):
 
     def test_popup_keeps_to_the_work_area_and_follows_it(self):
         self.hosts.openbox()
-        self.hosts.trayer(height=44)
         width, height = screen_size()
-        wait_until(lambda: "%d, %d" % (width, height - 44) in run("xprop", "-root", "_NET_WORKAREA"),
-                   "openbox's work area above trayer")
+        whole = work_area()
+        self.hosts.trayer(height=44)
+        # openbox takes trayer's strut off the bottom of the work area.
+        x, y, w, h = wait_until(lambda: work_area() if work_area()[3] == whole[3] - 44 else None,
+                                "openbox's work area above trayer")
+        self.assertEqual(y + h, whole[1] + whole[3] - 44)
         run_ = self.start(options={"ShowTrailerMS": 300})
         self.wait_ready(run_)
         set_volume("30%")
-        self.assertEqual(self.popup_bottom_right(), (width - 10, height - 44 - 40))
+        self.assertEqual(self.popup_bottom_right(), (x + w - 10, y + h - 40))
         wait_until(lambda: not windows("^Sonaro Volume$"), "the popup to hide")
-        # The panel goes: the work area is the whole screen again.
+        # The panel goes: the work area grows back, and the popup follows it.
         self.hosts.stop("trayer")
-        wait_until(lambda: "%d, %d" % (width, height) in run("xprop", "-root", "_NET_WORKAREA"),
-                   "the whole screen as the work area")
+        x, y, w, h = wait_until(lambda: work_area() if work_area() == whole else None, "the work area back")
         set_volume("35%")
-        wait_until(lambda: self.popup_bottom_right() == (width - 10, height - 40), "the popup at its new place")
+        wait_until(lambda: self.popup_bottom_right() == (x + w - 10, y + h - 40), "the popup at its new place")
 
     def test_popup_stays_away_while_the_panel_shows_the_menu(self):
         run_ = self.start(options={"ShowTrailerMS": 300})
