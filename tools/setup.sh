@@ -20,6 +20,9 @@ packages=(
   # on: GLib for the test services, an XEmbed tray, a notification server
   # that draws, a compositor.
   libxcb1-dev dpkg-dev fonts-dejavu-core python3-gi trayer dunst xcompmgr
+  # Real tray hosts and a window manager for the desktop tests: panels with
+  # StatusNotifierItem hosts (xfce4-panel needs xfconf), and openbox.
+  lxqt-panel xfce4-panel xfconf openbox
   # make bench compares the Linux edition with this tray volume applet.
   pasystray
 )

@@ -15,8 +15,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // How long a window manager may take to frame the probe window, and then to
 // put its grabs on the frame (openbox does that just after the reparent).
-constexpr auto kFrameWait = std::chrono::milliseconds(1500);
-constexpr auto kGrabWait = std::chrono::milliseconds(500);
+constexpr auto kFrameWait = std::chrono::milliseconds(5000);
+constexpr auto kGrabWait = std::chrono::milliseconds(2000);
 constexpr int kPollMs = 20;
 constexpr uint8_t kWheelButtons[] = {4, 5};
 constexpr uint32_t kIconicState = 3;

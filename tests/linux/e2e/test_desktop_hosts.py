@@ -108,12 +108,22 @@ class Hosts:
             self.stop(name)
 
     def trayer(self, height=24):
-        """An XEmbed tray along the bottom edge that reserves its height."""
-        self.start("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                              "--height", str(height), "--SetDockType", "true", "--SetPartialStrut", "true",
-                              "--expand", "true"])
-        wait_until(lambda: self.x11.selection_owner("_NET_SYSTEM_TRAY_S0"), "trayer's tray selection")
-        return time.monotonic()
+        """An XEmbed tray along the bottom edge that reserves its height.
+        trayer now and then ends at once when it starts: give it a few tries."""
+        for _ in range(3):
+            self.start("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                                  "--height", str(height), "--SetDockType", "true", "--SetPartialStrut", "true",
+                                  "--expand", "true"])
+            proc = self.procs["trayer"]
+            try:
+                wait_until(lambda: proc.poll() is not None or self.x11.selection_owner("_NET_SYSTEM_TRAY_S0"),
+                           "trayer's tray selection")
+            finally:
+                if proc.poll() is not None:
+                    self.stop("trayer")
+            if "trayer" in self.procs:
+                return time.monotonic()
+        raise AssertionError("trayer did not start")
 
     def lxqt_panel(self, bus):
         """lxqt-panel with its stock layout: the watcher and a StatusNotifierItem host."""
@@ -141,6 +151,9 @@ class Hosts:
 
     def openbox(self):
         """openbox with its stock configuration (the bench's home has none)."""
+        # An openbox of an earlier test leaves its root properties behind.
+        for name in ("_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA"):
+            run("xprop", "-root", "-remove", name)
         self.start("openbox", ["openbox", "--sm-disable"])
         wait_until(lambda: "window id #" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
                    and work_area(), "openbox", timeout=30)
