@@ -263,6 +263,16 @@ class RealHostsTest(DesktopTest):
         self.assertEqual(len(windows("^Sonaro Settings$")), 1)
         self.assertIsNone(run_.proc.poll())
 
+    def test_double_click_on_the_xembed_icon_opens_the_settings(self):
+        self.stop_watcher_stand_in()
+        self.hosts.trayer()
+        run_ = self.start()
+        icon = wait_until(self.embedded_icon, "the icon in trayer")
+        x, y, w, h = geometry(icon)
+        run("xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "--repeat", "2", "--delay", "60", "1")
+        wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog after a double click")
+        self.assertIsNone(run_.proc.poll())
+
     # --- 3. the popup's place ------------------------------------------------
 
     def popup_bottom_right(self):
