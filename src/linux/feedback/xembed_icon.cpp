@@ -15,6 +15,21 @@ namespace {
 // The size GNOME and most trays ask for; the tray may resize the window.
 constexpr int kIconSize = 22;
 constexpr uint32_t kSystemTrayRequestDock = 0;
+
+xcb_connection_t* QtConnection()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return atom;
+}
 } // namespace
 
 XEmbedIcon::XEmbedIcon(uint32_t manager, XEmbedIconActions actions)
@@ -22,6 +37,9 @@ XEmbedIcon::XEmbedIcon(uint32_t manager, XEmbedIconActions actions)
     , m_manager(manager)
     , m_actions(std::move(actions))
 {
+    // Qt's X11 backend knows a tray icon window by this name (and gives it
+    // the tray's visual and the embedding behaviour of its own tray icons).
+    setObjectName(QStringLiteral("QSystemTrayIconSys"));
     // For automation only: an embedded window shows no title.
     setWindowTitle(QStringLiteral("Sonaro Tray Icon"));
     setToolTip(QStringLiteral("Sonaro"));
@@ -32,52 +50,24 @@ XEmbedIcon::XEmbedIcon(uint32_t manager, XEmbedIconActions actions)
     // Qt marks each window it makes as an XEmbed client (_XEMBED_INFO,
     // mapped); the tray takes it in on request.
     winId();
-    SetSizeHints();
     RequestDock();
     show();
 }
 
-void XEmbedIcon::SetSizeHints()
-{
-    // The tray sizes its socket by the icon window's size hints; Qt writes
-    // none for a window that bypasses the window manager, and a socket
-    // without them is one pixel wide.
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return;
-    constexpr uint32_t kMinSize = 1u << 4;
-    constexpr uint32_t kBaseSize = 1u << 8;
-    uint32_t hints[18] = {};
-    hints[0] = kMinSize | kBaseSize;
-    hints[5] = hints[15] = static_cast<uint32_t>(kIconSize); // minimum and base width
-    hints[6] = hints[16] = static_cast<uint32_t>(kIconSize); // minimum and base height
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(winId()),
-                        XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
-    xcb_flush(connection);
-}
-
 void XEmbedIcon::RequestDock()
 {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = QtConnection();
     if (!connection)
-        return;
-    static const char kOpcode[] = "_NET_SYSTEM_TRAY_OPCODE";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(kOpcode)), kOpcode), nullptr);
-    if (!atom)
         return;
     xcb_client_message_event_t request;
     std::memset(&request, 0, sizeof request);
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
     request.window = m_manager;
-    request.type = atom->atom;
+    request.type = Atom(connection, "_NET_SYSTEM_TRAY_OPCODE");
     request.data.data32[0] = XCB_CURRENT_TIME;
     request.data.data32[1] = kSystemTrayRequestDock;
     request.data.data32[2] = static_cast<uint32_t>(winId());
-    std::free(atom);
     xcb_send_event(connection, 0, m_manager, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
     xcb_flush(connection);
 }

@@ -27,7 +27,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void SetSizeHints();
     void RequestDock();
 
     uint32_t m_manager;

@@ -199,6 +199,13 @@ class RealHostsTest(DesktopTest):
                 return window
         return None
 
+    def wait_full_icon(self, what):
+        """The icon in the tray at its full size: a tray sizes its socket by
+        the icon's size hints, and a socket that missed them is a sliver."""
+        return wait_until(lambda: self.embedded_icon() if self.embedded_icon()
+                          and geometry(self.embedded_icon())[2] >= 22 else None,
+                          "the whole icon in trayer (%s)" % what)
+
     def stop_watcher_stand_in(self):
         self.services.stop("watcher")
         wait_until(lambda: not self.bus.name_has_owner(WATCHER), "the stand-in watcher to leave")
@@ -220,7 +227,7 @@ class RealHostsTest(DesktopTest):
             self.hosts.stop("lxqt-panel")
 
             ready = self.hosts.trayer()
-            wait_until(self.embedded_icon, "the icon in trayer (round %d)" % round_)
+            self.wait_full_icon("round %d" % round_)
             self.assertLess(time.monotonic() - ready, ICON_DEADLINE_S, "trayer got the icon late")
             self.hosts.stop("trayer")
             # Its tray gone, the icon leaves no stray window on the screen.
@@ -245,7 +252,7 @@ class RealHostsTest(DesktopTest):
         deadline = time.monotonic() + 3.0
         wait_until(lambda: time.monotonic() > deadline, "a while without any tray")
         ready = self.hosts.trayer()
-        wait_until(self.embedded_icon, "the icon in trayer")
+        self.wait_full_icon("late")
         self.assertLess(time.monotonic() - ready, ICON_DEADLINE_S)
         self.assertIsNone(run_.proc.poll())
 
