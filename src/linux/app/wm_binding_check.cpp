@@ -158,8 +158,11 @@ bool WindowManagerBindsWheel(const WheelOptions& options, const std::atomic<bool
 
 WindowManagerBindingCheck::WindowManagerBindingCheck(const WheelOptions& options)
 {
+    // Under Wayland the compositor's own bindings are out of an X client's
+    // sight; XWayland's window manager says nothing about them.
     const char* display = std::getenv("DISPLAY");
-    if (!options.trigger || !display || !display[0])
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!options.trigger || !display || !display[0] || (wayland && wayland[0]))
         return;
     m_thread = std::thread([this, options] {
         if (!WindowManagerBindsWheel(options, m_stop))

@@ -13,7 +13,7 @@
 class WindowManagerBindingCheck {
 public:
     // Starts the check for this combination; nothing when the wheel trigger
-    // is off or there is no X display.
+    // is off, there is no X display, or the session is Wayland's.
     explicit WindowManagerBindingCheck(const WheelOptions& options);
     ~WindowManagerBindingCheck();
     WindowManagerBindingCheck(const WindowManagerBindingCheck&) = delete;
