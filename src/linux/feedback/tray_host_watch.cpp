@@ -90,6 +90,7 @@ void TrayHostWatch::OnWatcherOwner(const QString& owner)
 {
     m_watcherOwner = owner;
     m_hostRegistered = false;
+    m_asking = false;
     if (!owner.isEmpty())
         AskHostRegistered();
     emit changed();
@@ -110,16 +111,16 @@ void TrayHostWatch::AskHostRegistered()
                                                        QStringLiteral("Get"));
     call << QString::fromLatin1(kWatcherInterface) << QStringLiteral("IsStatusNotifierHostRegistered");
     const QString askedOwner = m_watcherOwner;
+    m_asking = true;
     auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending, askedOwner] {
         pending->deleteLater();
         QDBusPendingReply<QDBusVariant> reply = *pending;
-        if (askedOwner != m_watcherOwner || m_hostRegistered || !reply.isValid())
+        if (askedOwner != m_watcherOwner || m_hostRegistered)
             return;
-        if (reply.value().variant().toBool()) {
-            m_hostRegistered = true;
-            emit changed();
-        }
+        m_asking = false;
+        m_hostRegistered = reply.isValid() && reply.value().variant().toBool();
+        emit changed();
     });
 }
 

@@ -21,6 +21,10 @@ public:
 
     // A watcher with a registered host: a StatusNotifierItem shows.
     bool StatusNotifierHostThere() const { return !m_watcherOwner.isEmpty() && m_hostRegistered; }
+    // A watcher is there and has not yet said whether a host registered:
+    // better to wait for its answer than to show an XEmbed icon for a moment
+    // in a panel that hosts both kinds.
+    bool StatusNotifierHostPending() const { return m_asking; }
     // The watcher's unique bus name: a new one is a restarted host, which
     // knows nothing of items registered with the old one.
     const QString& WatcherOwner() const { return m_watcherOwner; }
@@ -43,6 +47,7 @@ private:
     QDBusServiceWatcher* m_watcher = nullptr;
     QString m_watcherOwner;
     bool m_hostRegistered = false;
+    bool m_asking = false;
 
     uint32_t m_trayAtom = 0;
     uint32_t m_managerAtom = 0;

@@ -51,6 +51,8 @@ TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::FollowHosts()
 {
+    if (m_hosts.StatusNotifierHostPending())
+        return; // its answer comes as another change
     if (m_hosts.StatusNotifierHostThere()) {
         m_xembedIcon.reset();
         // A (re)started host knows nothing of the item of the one before.
@@ -83,6 +85,7 @@ void TrayIcon::FollowHosts()
 void TrayIcon::CreateStatusNotifierIcon()
 {
     m_sniIcon.reset();
+    SetHostMenuOpen(false); // a menu of the host before is gone with it
     MakeMenu();
     m_sniIcon = std::make_unique<QSystemTrayIcon>(SonaroIcon());
     m_sniWatcher = m_hosts.WatcherOwner();
