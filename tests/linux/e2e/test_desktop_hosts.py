@@ -149,6 +149,14 @@ class Hosts:
         wait_until(lambda: self.x11.selection_owner("_NET_SYSTEM_TRAY_S0"), "xfce4-panel's XEmbed tray",
                    timeout=30)
 
+    def xfce4_notifyd(self, bus):
+        """xfce4-notifyd (with the xfconfd it reads its settings from)."""
+        env = {"XDG_CONFIG_HOME": os.path.join(self.folder, "notifyd-config")}
+        self.start("xfconfd", ["/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"], env=env)
+        wait_until(lambda: bus.name_has_owner("org.xfce.Xfconf"), "xfconfd", timeout=30)
+        self.start("xfce4-notifyd", ["/usr/lib/x86_64-linux-gnu/xfce4/notifyd/xfce4-notifyd"], env=env)
+        wait_until(lambda: bus.name_has_owner("org.freedesktop.Notifications"), "xfce4-notifyd", timeout=30)
+
     def openbox(self):
         """openbox with its stock configuration (the bench's home has none)."""
         # An openbox of an earlier test leaves its root properties behind.
@@ -354,6 +362,40 @@ class RealHostsTest(DesktopTest):
                     + os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")).split(":")
             self.assertTrue(any(os.path.exists(os.path.join(d, "icons/hicolor/48x48/apps", note["app_icon"] + ".png"))
                                 for d in dirs), note["app_icon"])
+
+    def test_xfce4_notifyd_draws_the_icon_of_a_program_not_installed(self):
+        self.services.stop("notifications")
+        self.hosts.xfce4_notifyd(self.bus)
+        run_ = self.start(options={"ShowTrailerWnd": 0})
+        self.wait_ready(run_)
+        set_volume("30%")
+
+        def bubble():
+            found = [w for w in run("xdotool", "search", "--onlyvisible", "--class", "xfce4-notifyd",
+                                    check=False).split() if geometry(w)[2] > 100]
+            return found[0] if found else None
+        window = wait_until(bubble, "xfce4-notifyd's bubble")
+        # The picture sits left of the gauge; a missing one is a grey
+        # placeholder, Sonaro's icon is blue.
+        x, y, w, h = geometry(window)
+
+        def blue_in_picture():
+            shot = os.path.join(self.folder, "bubble.txt")
+            subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (min(w, 70), h, x, y),
+                            "txt:" + shot], check=True, capture_output=True)
+            blue = 0
+            with open(shot, encoding="ascii", errors="replace") as f:
+                for line in f:
+                    if line.startswith("#"):
+                        continue
+                    rgb = line.split("(", 1)[1].split(")", 1)[0].split(",")[:3] if "(" in line else None
+                    if rgb and len(rgb) == 3:
+                        r, g, b = (float(v) for v in rgb)
+                        if b > 110 and b > r + 50:
+                            blue += 1
+            return blue > 200
+        wait_until(blue_in_picture, "Sonaro's icon in the bubble")
+        self.assertIsNone(run_.proc.poll())
 
     # --- 5. window titles ------------------------------------------------------
 
