@@ -24,7 +24,9 @@ void PreferX11Windows()
 void SetUpApplicationIdentity()
 {
     QApplication::setApplicationName(QString::fromUtf8(app::kName));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(app::kName));
+    // No display name: Qt would append it to every window's _NET_WM_NAME
+    // ("Sonaro Settings — Sonaro"). The tray item's title falls back to the
+    // application name.
     QApplication::setWindowIcon(SonaroIcon());
     // Lets the desktop tie Sonaro's windows to its launcher (name and icon).
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kLauncherId));

@@ -18,9 +18,16 @@
 SonaroApp::SonaroApp(bool firstRun)
     : m_monitor(m_mixer, m_trailer, m_notifier)
     , m_tray(MakeTrayCommands())
+    , m_bindingCheck(ReadWheelOptions())
 {
     connect(&m_monitor, &VolumeMonitor::announced, &m_tray, &TrayIcon::RefreshMenuLevel);
     connect(&m_mixer, &PulseMixer::changed, &m_trailer, &TrailerWindow::FollowLevel, Qt::QueuedConnection);
+    // The popup never covers the tray icon's open menu.
+    m_trailer.SetKeepClear([this] {
+        const OpenTrayMenu menu = m_tray.OpenMenu();
+        return KeepClearArea{menu.open, menu.place};
+    });
+    connect(&m_tray, &TrayIcon::menuOpenedOrClosed, &m_trailer, &TrailerWindow::FollowKeepClear);
     TellWheelSourceError();
     FollowSessionActivity();
     // From inside the event loop, so that a request to end the program while
@@ -34,7 +41,11 @@ SonaroApp::SonaroApp(bool firstRun)
     });
 }
 
-SonaroApp::~SonaroApp() = default;
+SonaroApp::~SonaroApp()
+{
+    // The tray icon goes before the popup.
+    m_trailer.SetKeepClear(nullptr);
+}
 
 TrayCommands SonaroApp::MakeTrayCommands()
 {

@@ -16,6 +16,7 @@
 
 #include "linux/app/arrow_key_tick.h"
 #include "linux/app/session_activity.h"
+#include "linux/app/wm_binding_check.h"
 #include "linux/feedback/notifier.h"
 #include "linux/feedback/trailer_window.h"
 #include "linux/feedback/tray_icon.h"
@@ -50,6 +51,8 @@ private:
     Notifier m_notifier;
     VolumeMonitor m_monitor;
     TrayIcon m_tray;
+    // Says in the log when the window manager binds the wheel combination.
+    WindowManagerBindingCheck m_bindingCheck;
     // At most one modal dialog of the tray is open at a time; while it is,
     // the icon's clicks only raise it.
     QPointer<QDialog> m_openDialog;

@@ -10,6 +10,8 @@ inline constexpr int kTrailerWidth = 242;
 inline constexpr int kTrailerHeight = 46;
 inline constexpr int kTrailerRightMargin = 10;
 inline constexpr int kTrailerBottomMargin = 40;
+// Between the popup and an open tray menu it moves out of the way of.
+inline constexpr int kTrailerMenuGap = 4;
 inline constexpr int kTrailerIconX = 6;
 inline constexpr int kTrailerIconY = 7;
 inline constexpr int kTrailerIconSize = 32;

@@ -84,6 +84,10 @@ TrailerWindow::TrailerWindow()
     bold.setBold(true);
     setFont(bold);
     SetUpForCompositor(IsCompositorRunning());
+    // Panels come and go, screens are plugged and unplugged: the place
+    // follows the primary screen's work area.
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &TrailerWindow::FollowPrimaryScreen);
+    FollowPrimaryScreen();
 
     m_hideTimer.setSingleShot(true);
     // Never early: a coarse timer may fire 5 % before "ShowTrailerMS".
@@ -102,7 +106,7 @@ void TrailerWindow::SetUpForCompositor(bool composited)
     setAttribute(Qt::WA_TranslucentBackground, composited);
     const int margin = composited ? kTrailerShadow : 0;
     setFixedSize(kTrailerWidth + 2 * margin, kTrailerHeight + 2 * margin);
-    PlaceOnce();
+    Place();
 }
 
 void TrailerWindow::FollowCompositor()
@@ -127,18 +131,56 @@ QRect TrailerWindow::PanelRect() const
     return QRect(margin, margin, kTrailerWidth, kTrailerHeight);
 }
 
-void TrailerWindow::PlaceOnce()
+void TrailerWindow::FollowPrimaryScreen()
 {
-    // Against the whole primary screen, not its work area; never moved again
-    // (but for a change of the shadow margin, which keeps the panel's place).
+    disconnect(m_screenGeometry);
+    disconnect(m_screenWorkArea);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        m_screenGeometry = connect(screen, &QScreen::geometryChanged, this, &TrailerWindow::Place);
+        m_screenWorkArea = connect(screen, &QScreen::availableGeometryChanged, this, &TrailerWindow::Place);
+    }
+    Place();
+}
+
+KeepClearArea TrailerWindow::KeepClear() const
+{
+    return m_keepClear ? m_keepClear() : KeepClearArea();
+}
+
+void TrailerWindow::Place()
+{
+    // Against the primary screen's work area, so a panel at the bottom or
+    // the right keeps the popup off it.
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect desktop = screen->geometry();
-    const QRect panel = PanelRect();
-    const int panelLeft = desktop.x() + desktop.width() - kTrailerWidth - kTrailerRightMargin;
-    const int panelTop = desktop.y() + desktop.height() - kTrailerHeight - kTrailerBottomMargin;
-    move(panelLeft - panel.x(), panelTop - panel.y());
+    const QRect area = screen->availableGeometry();
+    const QRect shadow = PanelRect();
+    QRect panel(area.x() + area.width() - kTrailerWidth - kTrailerRightMargin,
+                area.y() + area.height() - kTrailerHeight - kTrailerBottomMargin, kTrailerWidth, kTrailerHeight);
+    const KeepClearArea menu = KeepClear();
+    const int gap = kTrailerMenuGap + shadow.x();
+    if (menu.open && !menu.place.isEmpty() && panel.adjusted(-gap, -gap, gap, gap).intersects(menu.place)) {
+        // Above the menu where the work area has room for it, else on its left.
+        if (menu.place.top() - gap - kTrailerHeight >= area.top())
+            panel.moveBottom(menu.place.top() - 1 - gap);
+        else
+            panel.moveRight(menu.place.left() - 1 - gap);
+    }
+    move(panel.x() - shadow.x(), panel.y() - shadow.y());
+}
+
+void TrailerWindow::FollowKeepClear()
+{
+    if (!isVisible())
+        return;
+    const KeepClearArea menu = KeepClear();
+    if (menu.open && menu.place.isEmpty()) {
+        m_fade.stop();
+        hide();
+        return;
+    }
+    Place();
 }
 
 void TrailerWindow::Refresh()
@@ -198,6 +240,14 @@ void TrailerWindow::ShowForChange()
     m_hideTimer.start(static_cast<int>(std::min<uint32_t>(showMs, static_cast<uint32_t>(INT_MAX))));
     FollowCompositor();
     Refresh();
+    const KeepClearArea menu = KeepClear();
+    if (menu.open && menu.place.isEmpty()) {
+        // Over a menu the panel draws, somewhere: the notification says it.
+        m_fade.stop();
+        hide();
+        return;
+    }
+    Place();
     const bool fadingOut = m_fade.state() == QAbstractAnimation::Running && m_fade.endValue().toDouble() == 0.0;
     if (isVisible() && !fadingOut)
         return;

@@ -1,19 +1,35 @@
 // The volume popup ("trailer window"): a small frameless window near the
-// bottom-right corner of the primary screen that shows the level as text and
-// bar. Created once, hidden; the monitor shows it on every change and it
-// hides itself "ShowTrailerMS" later unless "KeepTrailerWindow" is set.
-// Screen readers meet it as a notification with the level as its name and
-// value, and hear each change of either.
+// bottom-right corner of the primary screen's work area (clear of the
+// panels) that shows the level as text and bar. Created once, hidden; the
+// monitor shows it on every change and it hides itself "ShowTrailerMS"
+// later unless "KeepTrailerWindow" is set. Screen readers meet it as a
+// notification with the level as its name and value, and hear each change
+// of either.
 #pragma once
 
+#include <functional>
+
+#include <QMetaObject>
 #include <QPropertyAnimation>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
+// A place the popup must not cover: the tray menu while it is open. Open
+// with an empty place is a menu the panel draws where nobody can tell; the
+// popup stays away until it closes.
+struct KeepClearArea {
+    bool open = false;
+    QRect place;
+};
+
 class TrailerWindow : public QWidget {
 public:
     TrailerWindow();
+
+    void SetKeepClear(std::function<KeepClearArea()> source) { m_keepClear = std::move(source); }
+    // The area to keep clear changed (the menu opened or closed).
+    void FollowKeepClear();
 
     // Re-reads the level; repaints only what changed. A level that cannot be
     // read (the sound server gone) leaves the last one shown: it is no 0 %.
@@ -34,7 +50,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void PlaceOnce();
+    void Place();
+    void FollowPrimaryScreen();
+    KeepClearArea KeepClear() const;
     void SetUpForCompositor(bool composited);
     void FollowCompositor();
     void OnHideTimer();
@@ -47,4 +65,7 @@ private:
     int m_level = -1;
     QTimer m_hideTimer;
     QPropertyAnimation m_fade;
+    std::function<KeepClearArea()> m_keepClear;
+    QMetaObject::Connection m_screenGeometry;
+    QMetaObject::Connection m_screenWorkArea;
 };

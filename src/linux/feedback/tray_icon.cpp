@@ -1,108 +1,172 @@
 #include "linux/feedback/tray_icon.h"
 
-#include <algorithm>
-
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusServiceWatcher>
+#include <QEvent>
 
 #include "core/texts/texts.h"
 #include "core/volume/volume_bar.h"
 #include "core/volume/volume_control.h"
 #include "linux/feedback/feedback_constants.h"
 #include "linux/feedback/level_line.h"
-#include "linux/feedback/x11_selection.h"
 #include "linux/resources/sonaro_icon.h"
 #include "linux/settings/language_choice.h"
 
 namespace {
-constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
-// Only while no tray host is there at all: how often to look for an XEmbed
-// one (a StatusNotifierItem host announces itself on the bus). The pause
-// grows, so a desktop without any tray costs next to nothing.
-constexpr int kXEmbedPollFirstMs = 2000;
-constexpr int kXEmbedPollLongestMs = 30000;
+// A panel that opens its menu and never says it closed must not keep the
+// popup away for good.
+constexpr int kHostMenuLongestMs = 15000;
 } // namespace
 
 TrayIcon::TrayIcon(TrayCommands commands)
     : m_commands(std::move(commands))
 {
-    // Named for screen readers and automation; the title shows nowhere.
-    m_menu.setWindowTitle(QStringLiteral("Sonaro Menu"));
-    // The menu is built at every opening, with the level of that moment.
-    connect(&m_menu, &QMenu::aboutToShow, this, &TrayIcon::RebuildMenu);
-    RebuildMenu();
+    m_hostMenuGuard.setSingleShot(true);
+    m_hostMenuGuard.setInterval(kHostMenuLongestMs);
+    connect(&m_hostMenuGuard, &QTimer::timeout, this, [this] { SetHostMenuOpen(false); });
+    MakeMenu();
 
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        m_watcher = new QDBusServiceWatcher(QString::fromLatin1(kWatcherService), bus,
-                                            QDBusServiceWatcher::WatchForRegistration
-                                                | QDBusServiceWatcher::WatchForUnregistration,
-                                            this);
-        connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
-            // A (re)started panel: an icon of the old host is gone with it.
-            m_icon.reset();
-            CreateIcon();
-        });
-        connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { m_icon.reset(); });
-    }
-    m_xembedPoll.setInterval(kXEmbedPollFirstMs);
-    connect(&m_xembedPoll, &QTimer::timeout, this, &TrayIcon::CreateWhenHostIsThere);
-    CreateWhenHostIsThere();
+    // Queued: the watch reports from inside Qt's handling of an X event.
+    connect(&m_hosts, &TrayHostWatch::changed, this, &TrayIcon::FollowHosts, Qt::QueuedConnection);
+    FollowHosts();
+}
+
+void TrayIcon::MakeMenu()
+{
+    // A menu of its own for each icon: Qt binds a menu to the first tray
+    // icon's kind of menu for good.
+    m_menu = std::make_unique<QMenu>();
+    // Named for screen readers and automation; the title shows nowhere.
+    m_menu->setWindowTitle(QStringLiteral("Sonaro Menu"));
+    // The menu is built at every opening, with the level of that moment.
+    // A panel that draws the menu itself says so through the same signals.
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        RebuildMenu();
+        if (m_sniIcon)
+            SetHostMenuOpen(true);
+    });
+    connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { SetHostMenuOpen(false); });
+    m_menu->installEventFilter(this);
+    RebuildMenu();
 }
 
 TrayIcon::~TrayIcon() = default;
 
-void TrayIcon::CreateWhenHostIsThere()
+void TrayIcon::FollowHosts()
 {
-    if (m_icon)
-        return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const bool watcherThere = bus.isConnected() && bus.interface()
-        && bus.interface()->isServiceRegistered(QString::fromLatin1(kWatcherService)).value();
-    if (watcherThere || IsXEmbedTrayPresent()) {
-        CreateIcon();
+    if (m_hosts.StatusNotifierHostPending())
+        return; // its answer comes as another change
+    if (m_hosts.StatusNotifierHostThere()) {
+        m_xembedIcon.reset();
+        // A (re)started host knows nothing of the item of the one before.
+        if (!m_sniIcon || m_sniWatcher != m_hosts.WatcherOwner())
+            CreateStatusNotifierIcon();
         return;
     }
-    // At login the panel may come after us: wait for it instead of failing.
-    if (m_xembedPoll.isActive())
-        m_xembedPoll.setInterval(std::min(m_xembedPoll.interval() * 2, kXEmbedPollLongestMs));
-    else
-        m_xembedPoll.start(kXEmbedPollFirstMs);
+    m_sniIcon.reset();
+    m_sniWatcher.clear();
+    SetHostMenuOpen(false);
+    const uint32_t manager = m_hosts.XEmbedManager();
+    if (manager == 0) {
+        m_xembedIcon.reset();
+        return;
+    }
+    if (m_xembedIcon && m_xembedIcon->Manager() == manager)
+        return;
+    m_xembedIcon.reset();
+    MakeMenu();
+    XEmbedIconActions actions;
+    actions.menu = [this](const QPoint& at) {
+        if (!RaiseOpenDialog())
+            m_menu->popup(at);
+    };
+    actions.click = [this] { RaiseOpenDialog(); };
+    actions.doubleClick = [this] { OpenSettings(); };
+    m_xembedIcon = std::make_unique<XEmbedIcon>(manager, std::move(actions));
 }
 
-void TrayIcon::CreateIcon()
+void TrayIcon::CreateStatusNotifierIcon()
 {
-    m_xembedPoll.stop();
-    m_icon = std::make_unique<QSystemTrayIcon>(SonaroIcon());
-    m_icon->setToolTip(QStringLiteral("Sonaro"));
-    m_icon->setContextMenu(&m_menu);
-    connect(m_icon.get(), &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
-    m_icon->show();
+    m_sniIcon.reset();
+    SetHostMenuOpen(false); // a menu of the host before is gone with it
+    MakeMenu();
+    m_sniIcon = std::make_unique<QSystemTrayIcon>(SonaroIcon());
+    m_sniWatcher = m_hosts.WatcherOwner();
+    m_sniIcon->setToolTip(QStringLiteral("Sonaro"));
+    m_sniIcon->setContextMenu(m_menu.get());
+    connect(m_sniIcon.get(), &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
+    m_sniIcon->show();
 }
 
 void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Context
-        && reason != QSystemTrayIcon::Trigger)
+    // A StatusNotifierItem host sends Activate for a click (Qt's Trigger)
+    // and never a double click: the click opens the settings.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        OpenSettings();
+    else if (reason == QSystemTrayIcon::Context)
+        RaiseOpenDialog();
+}
+
+bool TrayIcon::RaiseOpenDialog()
+{
+    QWidget* dialog = m_commands.openDialog ? m_commands.openDialog() : nullptr;
+    if (!dialog)
+        return false;
+    dialog->raise();
+    dialog->activateWindow();
+    return true;
+}
+
+void TrayIcon::OpenSettings()
+{
+    if (RaiseOpenDialog())
         return;
-    if (QWidget* dialog = m_commands.openDialog ? m_commands.openDialog() : nullptr) {
-        dialog->raise();
-        dialog->activateWindow();
+    // Once the click's handling is over: the dialog runs its own loop, and a
+    // panel's Activate call gets its answer at once.
+    QTimer::singleShot(0, this, [this] {
+        if (!RaiseOpenDialog() && m_commands.settings)
+            m_commands.settings();
+    });
+}
+
+void TrayIcon::SetHostMenuOpen(bool open)
+{
+    if (open)
+        m_hostMenuGuard.start();
+    else
+        m_hostMenuGuard.stop();
+    if (open == m_hostMenuOpen)
         return;
+    m_hostMenuOpen = open;
+    emit menuOpenedOrClosed();
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    // Our own menu (XEmbed): its place is known once it is on screen.
+    if (watched == m_menu.get() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        QTimer::singleShot(0, this, [this] { emit menuOpenedOrClosed(); });
+    return QObject::eventFilter(watched, event);
+}
+
+OpenTrayMenu TrayIcon::OpenMenu() const
+{
+    OpenTrayMenu menu;
+    if (m_menu->isVisible()) {
+        menu.open = true;
+        menu.place = m_menu->frameGeometry();
+    } else if (m_hostMenuOpen) {
+        menu.open = true;
     }
-    // A single click does nothing; the menu opens by itself on a right click.
-    if (reason == QSystemTrayIcon::DoubleClick && m_commands.settings)
-        m_commands.settings();
+    return menu;
 }
 
 void TrayIcon::RebuildMenu()
 {
-    m_menu.clear();
+    m_menu->clear();
     // While a dialog is open the menu offers nothing, as the disabled owner
     // window does on Windows; the click raises the dialog instead.
     QWidget* dialog = m_commands.openDialog ? m_commands.openDialog() : nullptr;
-    if (dialog && m_menu.isVisible()) {
+    if (dialog && m_menu->isVisible()) {
         dialog->raise();
         dialog->activateWindow();
     }
@@ -110,25 +174,25 @@ void TrayIcon::RebuildMenu()
     const TextLanguage language = CurrentLanguage();
     auto text = [language](int id) { return QString::fromWCharArray(LookUpText(language, id)); };
 
-    QAction* settings = m_menu.addAction(text(text::kMenuSettings));
+    QAction* settings = m_menu->addAction(text(text::kMenuSettings));
     settings->setEnabled(enabled);
     connect(settings, &QAction::triggered, this, [this] { if (m_commands.settings) m_commands.settings(); });
-    m_menu.setDefaultAction(settings);
-    m_menu.addSeparator();
-    m_levelLine = m_menu.addAction(QString());
+    m_menu->setDefaultAction(settings);
+    m_menu->addSeparator();
+    m_levelLine = m_menu->addAction(QString());
     m_levelLine->setEnabled(false);
-    m_levelBar = m_menu.addAction(QString());
+    m_levelBar = m_menu->addAction(QString());
     m_levelBar->setEnabled(false);
     SetLevelTexts();
-    m_menu.addSeparator();
-    QAction* info = m_menu.addAction(text(text::kMenuInfo));
+    m_menu->addSeparator();
+    QAction* info = m_menu->addAction(text(text::kMenuInfo));
     info->setEnabled(enabled);
     connect(info, &QAction::triggered, this, [this] { if (m_commands.info) m_commands.info(); });
-    QAction* website = m_menu.addAction(text(text::kMenuWebsite));
+    QAction* website = m_menu->addAction(text(text::kMenuWebsite));
     website->setEnabled(enabled);
     connect(website, &QAction::triggered, this, [this] { if (m_commands.website) m_commands.website(); });
-    m_menu.addSeparator();
-    QAction* exit = m_menu.addAction(text(text::kMenuExit));
+    m_menu->addSeparator();
+    QAction* exit = m_menu->addAction(text(text::kMenuExit));
     exit->setEnabled(enabled);
     connect(exit, &QAction::triggered, this, [this] { if (m_commands.exit) m_commands.exit(); });
 }
@@ -146,6 +210,6 @@ void TrayIcon::RefreshMenuLevel()
 {
     // In place, so the items keep their ids for a panel that shows the menu
     // right now; a menu of our own on screen keeps the level it opened with.
-    if (!m_menu.isVisible())
+    if (!m_menu->isVisible())
         SetLevelTexts();
 }

@@ -1,6 +1,8 @@
-// The tray icon and its menu. The icon is made only once a tray host is
-// there (Qt chooses StatusNotifierItem or XEmbed once, when an icon is
-// made), and made anew whenever the StatusNotifierItem host comes back.
+// The tray icon and its menu. Sonaro shows one icon in whichever tray is
+// there, following hosts as they come and go: a StatusNotifierItem (Qt's
+// tray icon, made only while a StatusNotifierItem host is registered, since
+// Qt chooses its kind once per process) where a host speaks it, else an
+// XEmbed icon of its own.
 #pragma once
 
 #include <functional>
@@ -8,10 +10,12 @@
 
 #include <QMenu>
 #include <QObject>
+#include <QRect>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-class QDBusServiceWatcher;
+#include "linux/feedback/tray_host_watch.h"
+#include "linux/feedback/xembed_icon.h"
 
 struct TrayCommands {
     std::function<void()> settings;
@@ -22,7 +26,14 @@ struct TrayCommands {
     std::function<QWidget*()> openDialog;
 };
 
+// The tray menu as the popup must keep clear of it.
+struct OpenTrayMenu {
+    bool open = false;
+    QRect place; // empty where the panel draws the menu itself
+};
+
 class TrayIcon : public QObject {
+    Q_OBJECT
 public:
     explicit TrayIcon(TrayCommands commands);
     ~TrayIcon() override;
@@ -32,19 +43,33 @@ public:
     // The level lines follow a change while the menu is closed, for hosts
     // that read the menu without announcing its opening.
     void RefreshMenuLevel();
-    bool HasIcon() const { return m_icon != nullptr; }
+    bool HasIcon() const { return m_sniIcon || m_xembedIcon; }
+    OpenTrayMenu OpenMenu() const;
+
+signals:
+    void menuOpenedOrClosed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateWhenHostIsThere();
-    void CreateIcon();
+    void MakeMenu();
+    void FollowHosts();
+    void CreateStatusNotifierIcon();
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
+    void OpenSettings();
+    bool RaiseOpenDialog();
     void SetLevelTexts();
+    void SetHostMenuOpen(bool open);
 
     TrayCommands m_commands;
-    QMenu m_menu;
+    std::unique_ptr<QMenu> m_menu;
     QAction* m_levelLine = nullptr;
     QAction* m_levelBar = nullptr;
-    std::unique_ptr<QSystemTrayIcon> m_icon;
-    QDBusServiceWatcher* m_watcher = nullptr;
-    QTimer m_xembedPoll;
+    TrayHostWatch m_hosts;
+    std::unique_ptr<QSystemTrayIcon> m_sniIcon;
+    QString m_sniWatcher; // the watcher the item registered with
+    std::unique_ptr<XEmbedIcon> m_xembedIcon;
+    bool m_hostMenuOpen = false;
+    QTimer m_hostMenuGuard;
 };

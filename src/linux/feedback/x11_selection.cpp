@@ -36,8 +36,3 @@ bool IsCompositorRunning()
 {
     return SelectionHasOwner("_NET_WM_CM_S0");
 }
-
-bool IsXEmbedTrayPresent()
-{
-    return SelectionHasOwner("_NET_SYSTEM_TRAY_S0");
-}

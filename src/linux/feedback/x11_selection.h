@@ -1,8 +1,6 @@
-// Who is there on the X screen, asked through X selections: a compositing
-// manager (only then can the popup fade and cast a soft shadow) and an
-// XEmbed tray (the notification area of panels that do not speak
-// StatusNotifierItem).
+// Whether a compositing manager runs on the X screen, asked through its X
+// selection: only then can the popup fade and cast a soft shadow. (The
+// XEmbed tray's selection is followed by the tray host watch.)
 #pragma once
 
 bool IsCompositorRunning();
-bool IsXEmbedTrayPresent();

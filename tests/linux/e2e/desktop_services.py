@@ -33,6 +33,17 @@ def append(log, record):
         f.write(json.dumps(record) + "\n")
 
 
+def image_summary(image):
+    """The "image-data" hint as [width, height, rowstride, has_alpha,
+    bits_per_sample, channels, bytes, opaque pixels], or None."""
+    if image is None:
+        return None
+    width, height, stride, alpha, bits, channels, data = image
+    pixels = bytes(data)
+    opaque = sum(1 for i in range(3, len(pixels), 4) if pixels[i] > 0) if channels == 4 else len(pixels) // 3
+    return [int(width), int(height), int(stride), bool(alpha), int(bits), int(channels), len(pixels), opaque]
+
+
 class Notifications(dbus.service.Object):
     def __init__(self, bus, log):
         super().__init__(bus, "/org/freedesktop/Notifications")
@@ -50,7 +61,8 @@ class Notifications(dbus.service.Object):
             "app_name": str(app_name), "replaces_id": int(replaces_id), "id": nid,
             "summary": str(summary), "body": str(body),
             "hints": {str(k): (int(v) if isinstance(v, (dbus.Int32, dbus.UInt32, dbus.Byte, dbus.Int64))
-                               else str(v)) for k, v in hints.items()},
+                               else str(v)) for k, v in hints.items() if k != "image-data"},
+            "app_icon": str(app_icon), "image": image_summary(hints.get("image-data")),
             "value_type": hints["value"].signature if "value" in hints and hasattr(hints["value"], "signature")
             else type(hints.get("value")).__name__,
             "timeout": int(timeout)})

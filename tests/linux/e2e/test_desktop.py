@@ -298,6 +298,8 @@ class DesktopTest(unittest.TestCase):
             kind = str(props.get("type", "standard"))
             items.append(("-" if kind == "separator" else str(props.get("label", "")),
                           bool(props.get("enabled", True))))
+        # As a panel does when its menu closes.
+        obj.Event(0, "closed", dbus.Int32(0, variant_level=1), dbus.UInt32(0), dbus_interface=MENU_IFACE)
         return items
 
     def notifications(self):
