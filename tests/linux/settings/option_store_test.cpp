@@ -292,8 +292,9 @@ TEST_F(OptionStoreTest, WriteFailuresAreToldOnce)
         // Root writes anywhere: the writer becomes another user, owning the
         // folder it may not write to.
         ASSERT_EQ(chmod(m_home.c_str(), 0755), 0);
-        if (geteuid() == 0)
+        if (geteuid() == 0) {
             ASSERT_EQ(bench::Shell("chown -R 65534:65534 " + bench::Quote(m_home)), 0);
+        }
         ASSERT_EQ(chmod(m_folder.c_str(), 0555), 0);
         const int result = InChild([this] {
             if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
