@@ -314,13 +314,17 @@ TEST_F(ProgramTest, ArrowKeysFollowTheirOptionAsItChanges)
                                                 "HotkeyControl=1\nHotkeyAlt=1\nHotkeyShift=0\n"));
     ASSERT_EQ(rename((file + ".new").c_str(), file.c_str()), 0);
     // Pressed as a person does, until it is taken: the tick starts when the
-    // program sees the file.
+    // program sees the file. Each press gets a moment to be taken before the
+    // next one, so that a loaded machine does not see two presses step.
     uint32_t seen = 0;
-    ASSERT_TRUE(bench::WaitUntil([&] {
+    const auto changed = [&] {
         std::vector<uint32_t> volumes;
+        return bench::SinkVolumes("nullsink", &volumes) && (seen = volumes[0]) != WordToServerVolume(29490);
+    };
+    ASSERT_TRUE(bench::WaitUntil([&] {
         bench::Shell("xdotool keydown Control_L+Alt_L sleep 0.1 keydown Down sleep 0.05 keyup Down sleep 0.1 "
                      "keyup Control_L+Alt_L");
-        return bench::SinkVolumes("nullsink", &volumes) && (seen = volumes[0]) != WordToServerVolume(29490);
+        return bench::WaitUntil(changed, 2000);
     }));
     // One step down from 45 %; had the Up pressed while the trigger was off
     // stepped too, the sink would hold 50 % or, in the same tick, 44.999 %.
