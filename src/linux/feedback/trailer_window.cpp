@@ -172,15 +172,21 @@ void TrailerWindow::Place()
 
 void TrailerWindow::FollowKeepClear()
 {
-    if (!isVisible())
-        return;
+    if (isVisible())
+        PlaceOrHide();
+}
+
+bool TrailerWindow::PlaceOrHide()
+{
     const KeepClearArea menu = KeepClear();
     if (menu.open && menu.place.isEmpty()) {
+        // Over a menu the panel draws, somewhere: the notification says it.
         m_fade.stop();
         hide();
-        return;
+        return false;
     }
     Place();
+    return true;
 }
 
 void TrailerWindow::Refresh()
@@ -240,14 +246,8 @@ void TrailerWindow::ShowForChange()
     m_hideTimer.start(static_cast<int>(std::min<uint32_t>(showMs, static_cast<uint32_t>(INT_MAX))));
     FollowCompositor();
     Refresh();
-    const KeepClearArea menu = KeepClear();
-    if (menu.open && menu.place.isEmpty()) {
-        // Over a menu the panel draws, somewhere: the notification says it.
-        m_fade.stop();
-        hide();
+    if (!PlaceOrHide())
         return;
-    }
-    Place();
     const bool fadingOut = m_fade.state() == QAbstractAnimation::Running && m_fade.endValue().toDouble() == 0.0;
     if (isVisible() && !fadingOut)
         return;

@@ -51,6 +51,9 @@ protected:
 
 private:
     void Place();
+    // Placed clear of the tray's open menu, or hidden over a menu whose place
+    // is unknown; false when hidden.
+    bool PlaceOrHide();
     void FollowPrimaryScreen();
     KeepClearArea KeepClear() const;
     void SetUpForCompositor(bool composited);

@@ -48,15 +48,6 @@ uint32_t KeysDownOf(const EvdevInputs& inputs)
     return down;
 }
 
-ComboKeys HeldOf(uint32_t bits)
-{
-    ComboKeys held;
-    held.control = (bits & TrackedBit(TrackedKey::Control)) != 0;
-    held.alt = (bits & TrackedBit(TrackedKey::Alt)) != 0;
-    held.shift = (bits & TrackedBit(TrackedKey::Shift)) != 0;
-    return held;
-}
-
 } // namespace
 
 // The kernel's own key state (EVIOCGKEY), for a device just opened or one

@@ -49,15 +49,6 @@ struct RawKeys {
     }
 };
 
-ComboKeys HeldOf(uint32_t bits)
-{
-    ComboKeys held;
-    held.control = (bits & TrackedBit(TrackedKey::Control)) != 0;
-    held.alt = (bits & TrackedBit(TrackedKey::Alt)) != 0;
-    held.shift = (bits & TrackedBit(TrackedKey::Shift)) != 0;
-    return held;
-}
-
 void HandleRawEvent(RawKeys& keys, const XIRawEvent& raw, int type)
 {
     if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
