@@ -16,9 +16,9 @@ DWORD WINAPI HookThreadProc(LPVOID parameter);
 // thread only (or, in a benchmark, on one thread standing in for it).
 extern "C" __declspec(dllexport) LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 
-// Takes the hook away and ends the hook and volume threads, from any thread:
-// after a crash no wheel event may step in the damaged process, nor any step
-// still queued.
+// Takes the hook away, ends the hook thread and stops the volume thread, from
+// any thread: after a crash no wheel event may step in the damaged process,
+// nor any step still queued.
 void StopWheelHook();
 
 // The hook in force, or null while there is none.

@@ -21,6 +21,7 @@ std::atomic<unsigned long> s_dropped{0};
 std::atomic<unsigned long> s_queued{0};
 std::atomic<unsigned long> s_made{0};
 std::atomic<bool> s_stopped{false};
+std::atomic<bool> s_parked{false};
 std::atomic<DWORD> s_threadId{0};
 std::atomic<bool> s_started{false};
 // Auto-reset: one wake-up covers every step queued before the thread runs.
@@ -36,6 +37,16 @@ void MakeQueuedSteps()
     }
 }
 
+// Stopping comes after a crash: the thread then touches nothing more, not
+// even its own clean-up (releasing the endpoint, leaving the apartment), and
+// waits for the process to end.
+[[noreturn]] void Park()
+{
+    s_parked = true;
+    for (;;)
+        Sleep(INFINITE);
+}
+
 DWORD WINAPI VolumeThreadProc(LPVOID)
 {
     s_threadId = GetCurrentThreadId();
@@ -44,15 +55,15 @@ DWORD WINAPI VolumeThreadProc(LPVOID)
     for (;;) {
         const DWORD woke = MsgWaitForMultipleObjectsEx(1, &s_wake, kLookUpTickMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (s_stopped.load())
-            return 0;
+            Park();
         MakeQueuedSteps();
+        if (s_stopped.load())
+            Park();
         if (woke == WAIT_TIMEOUT)
             PrepareSystemMixer();
         // The apartment's own messages (COM may post some to this thread).
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                return 0;
             DispatchMessageW(&msg);
         }
     }
@@ -107,4 +118,9 @@ unsigned long WheelStepsOutstanding()
 DWORD VolumeThreadId()
 {
     return s_threadId.load();
+}
+
+bool VolumeThreadParked()
+{
+    return s_parked.load();
 }

@@ -18,8 +18,9 @@ bool StartVolumeThread();
 // has a single producer. False when the ring was full and the step dropped.
 bool QueueWheelStep(bool up);
 
-// Ends the volume thread from any thread: no queued step is made any more,
-// only one already under way finishes.
+// Stops the volume thread from any thread: no queued step is made any more,
+// only one already under way finishes, and then the thread stays idle until
+// the process ends.
 void StopVolumeThread();
 
 // Steps dropped because the ring was full, since the start.
@@ -30,3 +31,5 @@ unsigned long WheelStepsOutstanding();
 
 // The volume thread's id, or 0 before it runs; for tests.
 DWORD VolumeThreadId();
+// True once a stopped volume thread has finished its last step; for tests.
+bool VolumeThreadParked();

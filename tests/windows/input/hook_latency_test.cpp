@@ -197,7 +197,11 @@ protected:
         CloseHandle(g_seen);
     }
 
-    void SetUp() override { ASSERT_NE(InstalledMouseHook(), nullptr) << "hook thread not running"; }
+    void SetUp() override
+    {
+        ASSERT_NE(InstalledMouseHook(), nullptr) << "hook thread not running";
+        SetCursorPos(300, 250); // over the window
+    }
 
     static HWND HookWindow() { return FindWindowW(L"Static", L"SonaroNullWindow"); }
 
@@ -338,27 +342,23 @@ TEST_F(HookLatency, FullRingDropsStepsWithoutHoldingTheHook)
     CloseHandle(gate);
 }
 
-// Runs last: stopping ends the threads, and a step still in the ring is
-// never made; the one already under way finishes.
+// Runs last: stopping ends the hook, and a step still in the ring is never
+// made; the one already under way finishes.
 TEST_F(HookLatency, ZNoQueuedStepAfterStop)
 {
     HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     g_endpoint.writeGate = gate;
     const int begun = g_endpoint.writesBegun.load();
     const int done = g_endpoint.writesDone.load();
-    HANDLE volumeThread = OpenThread(SYNCHRONIZE, FALSE, VolumeThreadId());
-    ASSERT_NE(volumeThread, nullptr);
 
     SendNotches(1);
     ASSERT_TRUE(PumpUntil([&] { return g_endpoint.writesBegun.load() == begun + 1; }));
     SendNotches(5);
     StopWheelHook();
     SetEvent(gate);
-    ASSERT_TRUE(PumpUntil([&] { return WaitForSingleObject(volumeThread, 0) == WAIT_OBJECT_0; }, volumeThread))
-        << "the volume thread did not end";
+    ASSERT_TRUE(PumpUntil([] { return VolumeThreadParked(); })) << "the volume thread did not stop";
     EXPECT_EQ(g_endpoint.writesDone.load(), done + 1);
     EXPECT_EQ(g_endpoint.writesBegun.load(), begun + 1);
-    CloseHandle(volumeThread);
     g_endpoint.writeGate = nullptr;
     CloseHandle(gate);
 }
