@@ -6,6 +6,7 @@
 
 #include "core/input/wheel_trigger.h"
 #include "windows/input/hook_timing.h"
+#include "windows/handles/system_library.h"
 #include "windows/input/store_watch.h"
 #include "windows/outside/components.h"
 #include "windows/volume/volume_thread.h"
@@ -195,7 +196,10 @@ HWND CreateHookWindow()
     mouse.dwFlags = RIDEV_INPUTSINK;
     mouse.hwndTarget = window;
     RegisterRawInputDevices(&mouse, 1, sizeof(mouse));
-    WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION);
+    // From the system folder's wtsapi32.dll (not imported: see system_library.h).
+    using RegisterSession = BOOL(WINAPI*)(HWND, DWORD);
+    if (auto registerSession = SystemFunction<RegisterSession>(L"wtsapi32.dll", "WTSRegisterSessionNotification"))
+        registerSession(window, NOTIFY_FOR_THIS_SESSION);
     if (RunsUnderWine())
         SetTimer(window, hooktiming::kTimerKeepAlive, hooktiming::kKeepAliveMs, nullptr);
     return window;

@@ -9,6 +9,7 @@
 #include "core/input/key_state.h"
 #include "core/volume/volume_mixer.h"
 #include "windows/handles/handle_owners.h"
+#include "windows/handles/system_library.h"
 #include "windows/volume/endpoint_volume.h"
 
 namespace {
@@ -179,6 +180,24 @@ ThreadMixer& CurrentThreadMixer()
     return mixer;
 }
 
+// The wave-output volume, from the system folder's winmm.dll (not imported:
+// see system_library.h). Looked up once, on first use.
+struct WaveOut {
+    MMRESULT(WINAPI* getVolume)(HWAVEOUT, LPDWORD) = nullptr;
+    MMRESULT(WINAPI* setVolume)(HWAVEOUT, DWORD) = nullptr;
+};
+
+const WaveOut& SystemWaveOut()
+{
+    static const WaveOut waveOut = [] {
+        WaveOut loaded;
+        loaded.getVolume = SystemFunction<decltype(loaded.getVolume)>(L"winmm.dll", "waveOutGetVolume");
+        loaded.setVolume = SystemFunction<decltype(loaded.setVolume)>(L"winmm.dll", "waveOutSetVolume");
+        return loaded;
+    }();
+    return waveOut;
+}
+
 // Device identifiers travel in the handle parameter.
 HWAVEOUT WaveDevice(VolumeDevice device)
 {
@@ -216,8 +235,11 @@ unsigned ReadDevicePair(VolumeDevice device, uint32_t* pair)
             return kMixerError;
         return ReadEndpointPair(endpoint, pair);
     }
+    const WaveOut& waveOut = SystemWaveOut();
+    if (!waveOut.getVolume)
+        return kMixerError;
     DWORD value = 0;
-    const MMRESULT result = waveOutGetVolume(WaveDevice(device), &value);
+    const MMRESULT result = waveOut.getVolume(WaveDevice(device), &value);
     if (result == MMSYSERR_NOERROR)
         *pair = value;
     return result;
@@ -236,5 +258,6 @@ unsigned WriteFirstDevicePair(uint32_t pair)
         // ones go to the wave-output volume instead of being lost.
         mixer.EndpointRefusedWrite();
     }
-    return waveOutSetVolume(WaveDevice(VolumeDevice::First), pair);
+    const WaveOut& waveOut = SystemWaveOut();
+    return waveOut.setVolume ? waveOut.setVolume(WaveDevice(VolumeDevice::First), pair) : kMixerError;
 }

@@ -226,6 +226,8 @@ protected:
                                    << kMoves << ", sender's exit code " << bare.exitCode;
         const HHOOK hook = InstalledMouseHook();
         EXPECT_NE(hook, nullptr);
+        // From the middle, so that no step of the pattern meets an end of the range.
+        g_endpoint.master = 0.5f;
         const int writesBefore = g_endpoint.writesDone.load();
         const size_t historyBefore = g_endpoint.masterHistory.size();
         const float levelBefore = g_endpoint.master;
