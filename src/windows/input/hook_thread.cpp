@@ -20,6 +20,8 @@ std::atomic<HWND> s_window{nullptr};
 std::atomic<DWORD> s_threadId{0};
 std::atomic<bool> s_stopped{false};
 std::atomic<HookInstaller> s_installer{&SetWindowsHookExW};
+std::atomic<HWND> s_optionsListener{nullptr};
+std::atomic<UINT> s_optionsMessage{0};
 WNDPROC s_staticProc = nullptr;
 
 // The four deciding options, one bit each, so the hook reads them in one load.
@@ -217,6 +219,12 @@ void StopWheelHook()
         PostThreadMessageW(thread, WM_QUIT, 0, 0);
 }
 
+void SetOptionsListener(HWND window, UINT message)
+{
+    s_optionsMessage = message;
+    s_optionsListener = window;
+}
+
 HHOOK InstalledMouseHook()
 {
     return s_hook.load();
@@ -246,6 +254,8 @@ DWORD WINAPI HookThreadProc(LPVOID)
             // Re-armed before reading, so a change during the reading is seen.
             s_optionsWatched = watch.Arm();
             RefreshOptions();
+            if (HWND listener = s_optionsListener.load())
+                PostMessageW(listener, s_optionsMessage.load(), 0, 0);
             continue;
         }
         // One message per wait: an option change is taken in before the next

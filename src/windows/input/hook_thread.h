@@ -16,6 +16,10 @@ DWORD WINAPI HookThreadProc(LPVOID parameter);
 // thread only (or, in a benchmark, on one thread standing in for it).
 extern "C" __declspec(dllexport) LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 
+// The hook thread posts the message to the window whenever the option store
+// changed, after it has read the store again. Set before the thread starts.
+void SetOptionsListener(HWND window, UINT message);
+
 // Takes the hook away, ends the hook thread and stops the volume thread, from
 // any thread: after a crash no wheel event may step in the damaged process,
 // nor any step still queued.

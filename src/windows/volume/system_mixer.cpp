@@ -130,6 +130,8 @@ public:
         m_refusedWrites = true;
     }
 
+    bool HasEndpoint() const { return m_endpoint.get() != nullptr; }
+
     void Forget()
     {
         if (m_watching)
@@ -215,6 +217,11 @@ void PrepareSystemMixer()
 void SetDeviceEnumeratorFactory(DeviceEnumeratorFactory factory)
 {
     s_factory = factory ? factory : &CreateSystemEnumerator;
+}
+
+bool SystemMixerHasEndpoint()
+{
+    return CurrentThreadMixer().HasEndpoint();
 }
 
 void ForgetSystemMixer()

@@ -24,17 +24,26 @@ std::atomic<bool> s_stopped{false};
 std::atomic<bool> s_parked{false};
 std::atomic<DWORD> s_threadId{0};
 std::atomic<bool> s_started{false};
+std::atomic<HWND> s_listener{nullptr};
+std::atomic<UINT> s_listenerMessage{0};
 // Auto-reset: one wake-up covers every step queued before the thread runs.
 HANDLE s_wake = nullptr;
 
 void MakeQueuedSteps()
 {
     bool up = false;
+    bool stepped = false;
     // Checked before every step: a stop ends the queue, not just the batch.
     while (!s_stopped.load() && s_ring.Pop(&up)) {
         StepVolume(up);
         s_made.fetch_add(1);
+        stepped = true;
     }
+    // One message for the run: the monitor compares with the last level it
+    // saw, so it announces each change once however often it is asked.
+    if (stepped && !s_stopped.load())
+        if (HWND listener = s_listener.load())
+            PostMessageW(listener, s_listenerMessage.load(), 0, 0);
 }
 
 // Stopping comes after a crash: the thread then touches nothing more, not
@@ -53,7 +62,9 @@ DWORD WINAPI VolumeThreadProc(LPVOID)
     // Find the output device now, so that the first step does not pay for it.
     PrepareSystemMixer();
     for (;;) {
-        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &s_wake, kLookUpTickMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        // With an endpoint the device watch tells of changes: no tick.
+        const DWORD tick = SystemMixerHasEndpoint() ? INFINITE : kLookUpTickMs;
+        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &s_wake, tick, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (s_stopped.load())
             Park();
         MakeQueuedSteps();
@@ -84,6 +95,12 @@ bool StartVolumeThread()
         return false;
     CloseHandle(thread);
     return true;
+}
+
+void SetStepListener(HWND window, UINT message)
+{
+    s_listenerMessage = message;
+    s_listener = window;
 }
 
 bool QueueWheelStep(bool up)

@@ -13,6 +13,11 @@
 // Starts the thread; later calls do nothing. False when it cannot run.
 bool StartVolumeThread();
 
+// After each run of steps the volume thread posts the message to the window,
+// so that the change is announced at once instead of at the next poll. Set
+// before the hook thread starts; null posts nothing.
+void SetStepListener(HWND window, UINT message);
+
 // Hands one step to the volume thread and wakes it, without waiting. Called
 // by the hook procedure, which runs on one thread only: the ring behind it
 // has a single producer. False when the ring was full and the step dropped.

@@ -44,6 +44,9 @@ int g_wheels = 0;
 // Tells the mixer that the default device changed at every notch, so that
 // each step looks the endpoint up again.
 bool g_changeDeviceAtNotch = false;
+// The volume thread's word that it made steps, counted.
+constexpr UINT kSteppedMessage = WM_APP + 7;
+int g_steppedMessages = 0;
 
 LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -62,6 +65,9 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         }
         return 0;
     }
+    case kSteppedMessage:
+        ++g_steppedMessages;
+        return 0;
     case WM_MOUSEWHEEL:
         ++g_wheels;
         if (g_changeDeviceAtNotch && g_enumerator.client)
@@ -342,6 +348,21 @@ TEST_F(HookLatency, FullRingDropsStepsWithoutHoldingTheHook)
     EXPECT_EQ(InstalledMouseHook(), hook) << "the hook was put back: it had been lost";
     g_endpoint.writeGate = nullptr;
     CloseHandle(gate);
+}
+
+// After its steps the volume thread tells the listener (the main window,
+// whose monitor then looks at once instead of at its next tick).
+TEST_F(HookLatency, StepsAreReportedToTheListener)
+{
+    SetStepListener(s_window, kSteppedMessage);
+    const int done = g_endpoint.writesDone.load();
+    const int before = g_steppedMessages;
+    SendNotches(3);
+    ASSERT_TRUE(WaitForWrites(done + 3));
+    EXPECT_TRUE(PumpUntil([&] { return g_steppedMessages > before; })) << "no word of the steps";
+    // At most one word per step, at least one per run of steps.
+    EXPECT_LE(g_steppedMessages - before, 3);
+    SetStepListener(nullptr, 0);
 }
 
 // Runs last: stopping ends the hook, and a step still in the ring is never
