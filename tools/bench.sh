@@ -108,6 +108,7 @@ END {
   added = r["notch_sonaro_ms_median"] - r["notch_empty_hook_ms_median"]
   printf "| wheel notch sent by another process → device changed | median %s ms (p95 %s, %d notches) | same `SendInput` to an empty hook: median %s ms (p95 %s) | added median < 1 ms | %s (added %s ms) |\n", fmt(r["notch_sonaro_ms_median"], 3), fmt(r["notch_sonaro_ms_p95"], 3), r["notch_sonaro_ms_count"], fmt(r["notch_empty_hook_ms_median"], 3), fmt(r["notch_empty_hook_ms_p95"], 3), verdict(r["notch_sonaro_ms_count"] > 0 && added < 1), fmt(added, 3)
   printf "| device change → trailer window visible | median %s ms, max %s ms (%d changes) | — | ≤ 150 ms (monitor period 100 ms) | %s |\n", fmt(r["trailer_ms_median"], 1), fmt(r["trailer_ms_max"], 1), r["trailer_ms_count"], verdict(r["trailer_ms_count"] > 0 && r["trailer_ms_max"] <= 150)
+  printf "| wheel notch → trailer window visible | median %s ms (p95 %s, %d notches) | device change → trailer visible: median %s ms | median ≤ 20 ms | %s |\n", fmt(r["notch_trailer_ms_median"], 1), fmt(r["notch_trailer_ms_p95"], 1), r["notch_trailer_ms_count"], fmt(r["trailer_ms_median"], 1), verdict(r["notch_trailer_ms_count"] > 0 && r["notch_trailer_ms_median"] <= 20)
   seconds = r["idle_ms"] / 1000
   sonaroTicks = sonaro["idle-end"] - sonaro["idle-start"]; baseTicks = baseline["idle-end"] - baseline["idle-start"]
   ratio = baseTicks > 0 ? sonaroTicks / baseTicks : 0

@@ -105,4 +105,11 @@ fi
 wineserver -p </dev/null >/dev/null 2>&1 9>&- &
 wineboot </dev/null >/dev/null 2>&1 9>&-
 
+# The tests' simulated output device goes to the prefix's system folder:
+# Sonaro loads winmm.dll from there only, and Wine takes this copy instead of
+# its own only where a test asks for it (WINEDLLOVERRIDES=winmm=n).
+if [ -f "$build_dir/tests/winmm.dll" ]; then
+  cp -f "$build_dir/tests/winmm.dll" "$WINEPREFIX/drive_c/windows/system32/winmm.dll"
+fi
+
 "$@"

@@ -4,6 +4,7 @@
 
 #include "core/input/arrow_keys.h"
 #include "core/settings/option_names.h"
+#include "core/settings/options.h"
 #include "core/volume/volume_control.h"
 #include "windows/app/info_dialog.h"
 #include "windows/feedback/trailer_window.h"
@@ -14,6 +15,7 @@
 #include "windows/resources/resource_ids.h"
 #include "windows/resources/ui_ids.h"
 #include "windows/settings/settings_dialog.h"
+#include "windows/volume/volume_thread.h"
 
 namespace {
 
@@ -52,6 +54,16 @@ void ProbeOptionStore(HWND window)
                         g_lang.GetLangString(IDS_STORE_TEXT), g_core.GetApplicationFullName());
 }
 
+// The arrow keys are asked for only while they may step: a tick that finds
+// the option off would wake the processor for nothing.
+void UpdateArrowKeysTimer(HWND window)
+{
+    if (ReadOptionBOOL(opt::kTriggerArrowKeys, 0))
+        UpdateArrowKeysTimer(window);
+    else
+        KillTimer(window, kTimerArrowKeys);
+}
+
 void StartHookThread()
 {
     HANDLE thread = CreateThread(nullptr, 0, HookThreadProc, nullptr, 0, nullptr);
@@ -68,10 +80,12 @@ void OnInitDialog(HWND window)
     SetUpTrayIcon(window);
     ProbeOptionStore(window);
     SetDropShadow(window, true);
+    SetStepListener(window, kVolumeSteppedMessage);
+    SetOptionsListener(window, kOptionsChangedMessage);
     StartHookThread();
     g_lastSeenLevel = GetVolumePercent();
     SetTimer(window, kTimerMonitor, kMonitorPeriodMs, nullptr);
-    SetTimer(window, kTimerArrowKeys, kArrowKeysPeriodMs, nullptr);
+    UpdateArrowKeysTimer(window);
     g_hTrailerWnd = g_lang.LoadDialog(IDD_TRAILER, window, TrailerDlgProc);
     SetTimer(window, kTimerSplash, kSplashPeriodMs, nullptr);
     // Handled at once: the settings dialog opens before the splash shows.
@@ -105,6 +119,7 @@ INT_PTR OnCommand(HWND window, int id)
         return TRUE;
     case kCmdSettings:
         g_lang.ShowDialog(IDD_SETTINGS, window, SettingsDlgProc);
+        UpdateArrowKeysTimer(window);
         return TRUE;
     case kCmdInfo:
         g_lang.ShowDialog(IDD_INFO, window, InfoDlgProc);
@@ -137,6 +152,12 @@ INT_PTR CALLBACK MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         return FALSE;
     case kTrayIconMessage:
         return HandleTrayIconMessage(static_cast<UINT>(lParam));
+    case kVolumeSteppedMessage:
+        CheckVolumeChange();
+        return TRUE;
+    case kOptionsChangedMessage:
+        UpdateArrowKeysTimer(dialog);
+        return TRUE;
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam));
     case WM_DESTROY:

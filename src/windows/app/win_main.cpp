@@ -49,6 +49,13 @@ void HandOverCrash(EXCEPTION_POINTERS* lpExceptionInfo)
 
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int nCmdShow)
 {
+    // Before anything loads a DLL: no later load searches the current folder
+    // or PATH, only the program's folder and the system's. Looked up, since
+    // Windows 7 has it only with its loader update.
+    using SetDirectories = BOOL(WINAPI*)(DWORD);
+    if (auto setDirectories = reinterpret_cast<SetDirectories>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories"))))
+        setDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     StartArguments args{hInstance, lpCmdLine, nCmdShow};
     return RunGuarded(Run, &args, HandOverCrash);
 }

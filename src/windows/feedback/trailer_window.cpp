@@ -61,7 +61,6 @@ INT_PTR OnInitDialog(HWND self)
     g_trailerBrush.reset(CreateSolidBrush(kTrailerBackground));
     KRN_SetWindowFont(GetDlgItem(self, IDC_TRAILER_LABEL), KRN_hFontBold, 1);
     PlaceAtBottomRight(self);
-    SetTimer(self, kTimerTrailerRefresh, kTrailerRefreshMs, nullptr);
     return TRUE;
 }
 
@@ -124,6 +123,14 @@ INT_PTR CALLBACK TrailerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return OnInitDialog(dialog);
     case WM_SHOWWINDOW:
         ArmHideTimer(dialog);
+        // The level is read only while somebody can see it: a hidden window
+        // wakes nobody.
+        if (wParam) {
+            Refresh(dialog);
+            SetTimer(dialog, kTimerTrailerRefresh, kTrailerRefreshMs, nullptr);
+        } else {
+            KillTimer(dialog, kTimerTrailerRefresh);
+        }
         return FALSE;
     case WM_TIMER:
         return OnTimer(dialog, wParam);

@@ -5,11 +5,11 @@
 #include <atomic>
 
 #include "core/input/wheel_trigger.h"
-#include "core/volume/volume_control.h"
 #include "windows/input/hook_timing.h"
+#include "windows/handles/system_library.h"
 #include "windows/input/store_watch.h"
 #include "windows/outside/components.h"
-#include "windows/volume/system_mixer.h"
+#include "windows/volume/volume_thread.h"
 
 namespace {
 
@@ -20,6 +20,8 @@ std::atomic<HWND> s_window{nullptr};
 std::atomic<DWORD> s_threadId{0};
 std::atomic<bool> s_stopped{false};
 std::atomic<HookInstaller> s_installer{&SetWindowsHookExW};
+std::atomic<HWND> s_optionsListener{nullptr};
+std::atomic<UINT> s_optionsMessage{0};
 WNDPROC s_staticProc = nullptr;
 
 // The four deciding options, one bit each, so the hook reads them in one load.
@@ -36,29 +38,6 @@ unsigned long s_checkedRawWheels = 0;
 unsigned long s_installHookWheels = 0; // when the hook was installed
 unsigned long s_installRawWheels = 0;
 bool s_watchdogArmed = false;
-
-// The steps decided by the hook procedure and not yet made, on the thread
-// that called it (the hook thread): a ring, so the hook never allocates. The
-// loop empties it after every message, so it holds no more than the events
-// one PeekMessageW call delivers.
-constexpr unsigned kPendingCapacity = 1024;
-struct PendingSteps {
-    bool up[kPendingCapacity];
-    unsigned head = 0; // next to make
-    unsigned count = 0;
-};
-thread_local PendingSteps t_pending;
-
-void QueueStep(bool up)
-{
-    PendingSteps& pending = t_pending;
-    // Never lose or reorder a step: should a flood ever fill the ring, the
-    // steps waiting are made here, slow as that is inside the hook.
-    if (pending.count == kPendingCapacity)
-        RunPendingWheelSteps();
-    pending.up[(pending.head + pending.count) % kPendingCapacity] = up;
-    ++pending.count;
-}
 
 unsigned PackOptions(const WheelOptions& options)
 {
@@ -143,15 +122,12 @@ void OnTimer(HWND window, UINT_PTR id)
     case hooktiming::kTimerInstallRetry:
         InstallHook();
         break;
+    case hooktiming::kTimerKeepAlive:
+        break; // fetching the message was the point
     case hooktiming::kTimerWatchdog:
         KillTimer(window, id);
         s_watchdogArmed = false;
         CheckHookAlive();
-        break;
-    case hooktiming::kTimerMixer:
-        // Keeps trying for an output endpoint (at most once a second) so the
-        // first step after one appears does not pay for the look-up.
-        PrepareSystemMixer();
         break;
     default:
         break;
@@ -200,6 +176,12 @@ LRESULT CALLBACK HookWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return CallWindowProcW(s_staticProc, window, message, wParam, lParam);
 }
 
+bool RunsUnderWine()
+{
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 HWND CreateHookWindow()
 {
     HWND window = CreateWindowExW(0, L"Static", L"SonaroNullWindow", WS_DISABLED, 0, 0, 1, 1, nullptr, nullptr,
@@ -216,33 +198,31 @@ HWND CreateHookWindow()
     mouse.dwFlags = RIDEV_INPUTSINK;
     mouse.hwndTarget = window;
     RegisterRawInputDevices(&mouse, 1, sizeof(mouse));
-    WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION);
-    SetTimer(window, hooktiming::kTimerMixer, hooktiming::kMixerTickMs, nullptr);
+    // From the system folder's wtsapi32.dll (not imported: see system_library.h).
+    using RegisterSession = BOOL(WINAPI*)(HWND, DWORD);
+    if (auto registerSession = SystemFunction<RegisterSession>(L"wtsapi32.dll", "WTSRegisterSessionNotification"))
+        registerSession(window, NOTIFY_FOR_THIS_SESSION);
+    if (RunsUnderWine())
+        SetTimer(window, hooktiming::kTimerKeepAlive, hooktiming::kKeepAliveMs, nullptr);
     return window;
 }
 
 } // namespace
 
-void RunPendingWheelSteps()
-{
-    // A step may pump messages (COM does) and so call the hook again; those
-    // steps join the ring behind this one and are made by this same loop.
-    PendingSteps& pending = t_pending;
-    while (pending.count > 0) {
-        const bool up = pending.up[pending.head];
-        pending.head = (pending.head + 1) % kPendingCapacity;
-        --pending.count;
-        StepVolume(up);
-    }
-}
-
 void StopWheelHook()
 {
     s_stopped = true;
+    StopVolumeThread();
     if (HHOOK hook = s_hook.exchange(nullptr))
         UnhookWindowsHookEx(hook);
     if (const DWORD thread = s_threadId.load())
         PostThreadMessageW(thread, WM_QUIT, 0, 0);
+}
+
+void SetOptionsListener(HWND window, UINT message)
+{
+    s_optionsMessage = message;
+    s_optionsListener = window;
 }
 
 HHOOK InstalledMouseHook()
@@ -259,8 +239,8 @@ DWORD WINAPI HookThreadProc(LPVOID)
 {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     s_threadId = GetCurrentThreadId();
-    // Find the output device now, so that the first wheel step does not pay for it.
-    PrepareSystemMixer();
+    // Every step is made there; this thread never touches the mixer.
+    StartVolumeThread();
     StoreWatch watch;
     s_optionsWatched = watch.Arm();
     RefreshOptions();
@@ -274,41 +254,41 @@ DWORD WINAPI HookThreadProc(LPVOID)
             // Re-armed before reading, so a change during the reading is seen.
             s_optionsWatched = watch.Arm();
             RefreshOptions();
+            if (HWND listener = s_optionsListener.load())
+                PostMessageW(listener, s_optionsMessage.load(), 0, 0);
             continue;
         }
         // One message per wait: an option change is taken in before the next
         // hook call whenever both are waiting. The system calls the hook from
-        // inside PeekMessageW; its steps are made as soon as it returns.
+        // inside PeekMessageW.
         MSG msg;
-        const BOOL got = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-        RunPendingWheelSteps();
-        if (!got)
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             continue;
         if (msg.message == WM_QUIT)
             return 0;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
-        RunPendingWheelSteps();
     }
 }
 
 extern "C" LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    // Every mouse event of the desktop waits for us: anything but the wheel
-    // goes on before anything else is read.
-    if (wParam != WM_MOUSEWHEEL || lParam == 0)
+    // A negative code is the system's business: handed on untouched. Every
+    // mouse event of the desktop waits for us: anything but the wheel goes on
+    // before anything else is read.
+    if (nCode < 0 || wParam != WM_MOUSEWHEEL || lParam == 0)
         return CallNextHookEx(nullptr, nCode, wParam, lParam);
     s_hookWheels.fetch_add(1, std::memory_order_relaxed);
     const MSLLHOOKSTRUCT HookData = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
     if (!s_optionsWatched.load(std::memory_order_relaxed))
         RefreshOptions();
-    // The step itself waits until the hook has answered.
+    // Handed to the volume thread: the hook waits for no audio call.
     switch (DecideWheelStepWith(UnpackOptions(s_options.load(std::memory_order_relaxed)), HIWORD(HookData.mouseData))) {
     case WheelStep::Up:
-        QueueStep(true);
+        QueueWheelStep(true);
         break;
     case WheelStep::Down:
-        QueueStep(false);
+        QueueWheelStep(false);
         break;
     case WheelStep::None:
         break;

@@ -3,8 +3,8 @@
 // The system removes a low-level hook, without a word, once its procedure
 // answers too slowly, and hooks can be lost across sleep and a locked session.
 // So the hook procedure only decides (message, delta, combination, trigger
-// option) and leaves the step to its thread's message loop, which makes it
-// right after the hook has returned; and the thread puts its hook back in
+// option) and hands the step to the volume thread; the hook thread does
+// nothing else that could keep an event waiting, and puts its hook back in
 // place whenever it may have been lost.
 #pragma once
 
@@ -12,17 +12,17 @@
 
 DWORD WINAPI HookThreadProc(LPVOID parameter);
 
-// Exported by Sonaro.exe under this undecorated name.
+// Exported by Sonaro.exe under this undecorated name. Called on the hook
+// thread only (or, in a benchmark, on one thread standing in for it).
 extern "C" __declspec(dllexport) LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 
-// Makes the steps the hook procedure has decided on the calling thread, in
-// order. The hook thread's message loop calls it after every message, so each
-// step follows right after the hook has answered; a thread that calls the
-// hook procedure itself (a benchmark) calls it the same way.
-void RunPendingWheelSteps();
+// The hook thread posts the message to the window whenever the option store
+// changed, after it has read the store again. Set before the thread starts.
+void SetOptionsListener(HWND window, UINT message);
 
-// Takes the hook away and ends the hook thread, from any thread: after a
-// crash no wheel event may step in the damaged process.
+// Takes the hook away, ends the hook thread and stops the volume thread, from
+// any thread: after a crash no wheel event may step in the damaged process,
+// nor any step still queued.
 void StopWheelHook();
 
 // The hook in force, or null while there is none.

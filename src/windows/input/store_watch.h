@@ -8,8 +8,10 @@
 
 #include "windows/handles/handle_owners.h"
 
-// Signals an event whenever a value below the maker's key (or, while that key
-// does not exist, below HKEY_CURRENT_USER\Software) is set, added or removed.
+// Signals an event whenever a value or key below the maker's key is set,
+// added or removed, and while that key does not exist, when a key is made or
+// removed directly below HKEY_CURRENT_USER\Software (the maker's key among
+// them).
 class StoreWatch {
 public:
     StoreWatch();

@@ -95,7 +95,7 @@ Function ${un}IsSonaroRunning
   ${EndIf}
 FunctionEnd
 
-; Every dialog window of every Sonaro.exe process gets WM_CLOSE, which Sonaro
+; Every dialog window of the install folder's Sonaro.exe gets WM_CLOSE, which Sonaro
 ; takes as its end command; with $R9 = 1 the processes are ended outright.
 ; The main window is hidden after the splash, so windows are found by class.
 Function ${un}SignalSonaro
@@ -111,8 +111,9 @@ Function ${un}SignalSonaro
     ${If} $R2 P<> 0
       StrCpy $R3 ""
       System::Call 'kernel32::QueryFullProcessImageNameW(p R2, i 0, w .R3, *i ${NSIS_MAX_STRLEN})'
-      StrCpy $R4 $R3 "" -11
-      ${If} $R4 == "\Sonaro.exe"
+      ; Only the copy in the install folder: a Sonaro.exe elsewhere (or
+      ; another program of that name) is none of this installer's business.
+      ${If} $R3 == "$INSTDIR\Sonaro.exe"
         ${If} $R9 = 1
           System::Call 'kernel32::TerminateProcess(p R2, i 1)'
         ${Else}

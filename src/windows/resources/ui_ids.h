@@ -5,6 +5,10 @@
 // Main window
 constexpr unsigned kTrayIconMessage = 4500;
 constexpr unsigned kTrayIconId = 1;
+// Posted by the volume thread after it made steps: check the level at once.
+constexpr unsigned kVolumeSteppedMessage = 4501;
+// Posted by the hook thread when the option store changed.
+constexpr unsigned kOptionsChangedMessage = 4502;
 constexpr int kCmdCancel = 2;
 constexpr int kCmdExit = 8;
 constexpr int kCmdSettings = 132;

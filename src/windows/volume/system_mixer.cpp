@@ -9,6 +9,7 @@
 #include "core/input/key_state.h"
 #include "core/volume/volume_mixer.h"
 #include "windows/handles/handle_owners.h"
+#include "windows/handles/system_library.h"
 #include "windows/volume/endpoint_volume.h"
 
 namespace {
@@ -129,6 +130,8 @@ public:
         m_refusedWrites = true;
     }
 
+    bool HasEndpoint() const { return m_endpoint.get() != nullptr; }
+
     void Forget()
     {
         if (m_watching)
@@ -179,6 +182,24 @@ ThreadMixer& CurrentThreadMixer()
     return mixer;
 }
 
+// The wave-output volume, from the system folder's winmm.dll (not imported:
+// see system_library.h). Looked up once, on first use.
+struct WaveOut {
+    MMRESULT(WINAPI* getVolume)(HWAVEOUT, LPDWORD) = nullptr;
+    MMRESULT(WINAPI* setVolume)(HWAVEOUT, DWORD) = nullptr;
+};
+
+const WaveOut& SystemWaveOut()
+{
+    static const WaveOut waveOut = [] {
+        WaveOut loaded;
+        loaded.getVolume = SystemFunction<decltype(loaded.getVolume)>(L"winmm.dll", "waveOutGetVolume");
+        loaded.setVolume = SystemFunction<decltype(loaded.setVolume)>(L"winmm.dll", "waveOutSetVolume");
+        return loaded;
+    }();
+    return waveOut;
+}
+
 // Device identifiers travel in the handle parameter.
 HWAVEOUT WaveDevice(VolumeDevice device)
 {
@@ -196,6 +217,11 @@ void PrepareSystemMixer()
 void SetDeviceEnumeratorFactory(DeviceEnumeratorFactory factory)
 {
     s_factory = factory ? factory : &CreateSystemEnumerator;
+}
+
+bool SystemMixerHasEndpoint()
+{
+    return CurrentThreadMixer().HasEndpoint();
 }
 
 void ForgetSystemMixer()
@@ -216,8 +242,11 @@ unsigned ReadDevicePair(VolumeDevice device, uint32_t* pair)
             return kMixerError;
         return ReadEndpointPair(endpoint, pair);
     }
+    const WaveOut& waveOut = SystemWaveOut();
+    if (!waveOut.getVolume)
+        return kMixerError;
     DWORD value = 0;
-    const MMRESULT result = waveOutGetVolume(WaveDevice(device), &value);
+    const MMRESULT result = waveOut.getVolume(WaveDevice(device), &value);
     if (result == MMSYSERR_NOERROR)
         *pair = value;
     return result;
@@ -236,7 +265,8 @@ unsigned WriteFirstDevicePair(uint32_t pair)
         // ones go to the wave-output volume instead of being lost.
         mixer.EndpointRefusedWrite();
     }
-    return waveOutSetVolume(WaveDevice(VolumeDevice::First), pair);
+    const WaveOut& waveOut = SystemWaveOut();
+    return waveOut.setVolume ? waveOut.setVolume(WaveDevice(VolumeDevice::First), pair) : kMixerError;
 }
 
 // Windows volumes stop at full and the engine leaves the mute switch alone:

@@ -19,5 +19,9 @@ void PrepareSystemMixer();
 using DeviceEnumeratorFactory = HRESULT (*)(IMMDeviceEnumerator** enumerator);
 void SetDeviceEnumeratorFactory(DeviceEnumeratorFactory factory);
 
+// True while the calling thread's mixer has an endpoint in use; its device
+// watch then reports changes, and no periodic look-up is needed.
+bool SystemMixerHasEndpoint();
+
 // Drops the calling thread's enumerator and endpoint; the next use starts over.
 void ForgetSystemMixer();

@@ -159,6 +159,36 @@ TEST_F(SonaroE2E, CtrlAltWheelStepsUpAndIsAnnouncedButNotWithShift)
     EXPECT_FALSE(IsWindowVisible(sonaro.TrailerWindow()));
 }
 
+// The stage holds a winmm.dll and a wtsapi32.dll beside Sonaro.exe that leave
+// a marker file when loaded (as a Downloads folder might hold them). Wine is
+// told to prefer a native copy of both, as Windows takes the first found:
+// Sonaro still runs and steps the device from the system folder's winmm.dll,
+// and neither planted DLL is ever loaded.
+TEST_F(SonaroE2E, DllsBesideTheProgramAreNeverLoaded)
+{
+    const std::wstring stage = StagingFolder();
+    const wchar_t* const planted[] = {L"winmm.dll", L"wtsapi32.dll"};
+    for (const wchar_t* dll : planted) {
+        ASSERT_NE(GetFileAttributesW((stage + dll).c_str()), INVALID_FILE_ATTRIBUTES) << "not planted";
+        DeleteFileW((stage + dll + L".loaded").c_str());
+    }
+    SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"winmm=n;wtsapi32=n,b");
+    SonaroProcess sonaro;
+    StartAndWaitUntilSplashHidden(sonaro);
+    SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"winmm=n");
+
+    const uint32_t before = m_device.Pair();
+    const WORD ctrlAlt[] = {VK_CONTROL, VK_MENU};
+    for (int attempt = 0; attempt < 15 && m_device.Pair() == before; ++attempt) {
+        TurnWheelWith(ctrlAlt, 2);
+        WaitForDeviceChange(before, 1000);
+    }
+    EXPECT_NE(m_device.Pair(), before) << "the wheel did not reach the device";
+    for (const wchar_t* dll : planted)
+        EXPECT_EQ(GetFileAttributesW((stage + dll + L".loaded").c_str()), INVALID_FILE_ATTRIBUTES)
+            << Narrow(dll) << " was loaded from beside Sonaro.exe";
+}
+
 TEST_F(SonaroE2E, AChangeByAnotherProgramIsAnnounced)
 {
     SonaroProcess sonaro;

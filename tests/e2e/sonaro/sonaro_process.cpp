@@ -15,16 +15,6 @@ std::wstring StoreKey()
     return key;
 }
 
-// Sonaro.exe, its three DLLs and the simulated device sit in their own folder
-// beside the driver.
-std::wstring StagingFolder()
-{
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + L"e2e_stage\\";
-}
-
 // One event at a time, so each has reached the hooks and the key state
 // before the next one comes.
 void SendKeys(std::vector<INPUT>& inputs)
@@ -43,6 +33,16 @@ INPUT KeyInput(WORD key, bool down)
 }
 
 } // namespace
+
+// Sonaro.exe and its three DLLs (and two that must not be loaded) sit in
+// their own folder beside the driver.
+std::wstring StagingFolder()
+{
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1) + L"e2e_stage\\";
+}
 
 bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs)
 {

@@ -16,6 +16,9 @@ constexpr DWORD kPatienceMs = 15000;
 // Polls every 10 ms until ready() holds or timeoutMs has passed.
 bool WaitFor(const std::function<bool()>& ready, DWORD timeoutMs = kPatienceMs);
 
+// The folder Sonaro.exe is started from, with its closing backslash.
+std::wstring StagingFolder();
+
 // A fresh option store that has seen its first run already, so the settings
 // dialog stays shut unless a case wants it.
 void ResetOptionStore();

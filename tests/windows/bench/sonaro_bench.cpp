@@ -301,6 +301,19 @@ void MeasureRunning(SimulatedDevice& device)
             shown.push_back(NowMs() - start);
     }
     Samples("trailer_ms", shown);
+
+    // A notch sent to the trailer window on the screen, through Sonaro's own
+    // step: no poll in between.
+    std::vector<double> notchShown;
+    for (int i = 0; i < kTrailerSamples; ++i) {
+        if (!WaitFor([&] { return !IsWindowVisible(trailer); }))
+            break;
+        const double took =
+            TimedNotch((i & 1) ? -WHEEL_DELTA : WHEEL_DELTA, [&] { return IsWindowVisible(trailer) != FALSE; });
+        if (took >= 0)
+            notchShown.push_back(took);
+    }
+    Samples("notch_trailer_ms", notchShown);
     SetStoreDword(L"ShowTrailerMS", 1000);
 
     // Announcements: each change waits until the trailer shows its level.

@@ -95,6 +95,15 @@ protected:
     }
 
     bool HideTimerRunning() { return KillTimer(trailer, kTimerTrailerHide) != FALSE; }
+    // Stops the refresh timer as it answers.
+    bool RefreshTimerRunning() { return KillTimer(trailer, kTimerTrailerRefresh) != FALSE; }
+
+    // On screen until the test is over.
+    void ShowAndKeep()
+    {
+        SetOption(opt::kKeepTrailerWindow, 1);
+        ShowWindow(trailer, SW_SHOWNA);
+    }
 
     HWND trailer = nullptr;
 };
@@ -115,8 +124,9 @@ TEST_F(TrailerWindow, StartsHiddenTopmostAndDisabledAtTheScreensBottomRight)
     EXPECT_EQ(window.bottom, desktop.bottom - 40);
 }
 
-TEST_F(TrailerWindow, LabelAndBarFollowTheLevelWhileHidden)
+TEST_F(TrailerWindow, LabelAndBarFollowTheLevelWhileShown)
 {
+    ShowAndKeep();
     struct Case {
         WORD leftWord;
         const wchar_t* label;
@@ -134,11 +144,25 @@ TEST_F(TrailerWindow, LabelAndBarFollowTheLevelWhileHidden)
         EXPECT_TRUE(PumpUntil([&] { return LabelText(trailer) == c.label && BarPosition(trailer) == c.bar; }))
             << "label \"" << ::testing::PrintToString(LabelText(trailer)) << "\", bar " << BarPosition(trailer);
     }
-    EXPECT_FALSE(IsWindowVisible(trailer));
+}
+
+// A hidden window reads no level and wakes nobody; shown, it has the level
+// at once and follows it.
+TEST_F(TrailerWindow, RefreshesOnlyWhileShown)
+{
+    EXPECT_FALSE(RefreshTimerRunning()) << "a hidden window keeps a refresh timer";
+    simulated::SetWords(27524, 27524);
+    ShowAndKeep();
+    EXPECT_EQ(LabelText(trailer), L"Volume:  42%") << "shown with an old level";
+    ShowWindow(trailer, SW_HIDE);
+    EXPECT_FALSE(RefreshTimerRunning()) << "the refresh timer outlived the window on screen";
+    ShowWindow(trailer, SW_SHOWNA);
+    EXPECT_TRUE(RefreshTimerRunning()) << "shown without a refresh timer";
 }
 
 TEST_F(TrailerWindow, RewritesTheLabelOnlyWhenItsTextChangesButTheBarEveryTick)
 {
+    ShowAndKeep();
     simulated::SetWords(27524, 27524);
     ASSERT_TRUE(PumpUntil([&] { return LabelText(trailer) == L"Volume:  42%"; }));
     g_labelProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(

@@ -23,6 +23,7 @@ constexpr int kCallsPerBatch = 200;
 constexpr int kWheelCalls = 4000;
 
 double g_ticksPerMicrosecond = 0.0;
+long g_writesAtStart = 0;
 
 LONGLONG Now()
 {
@@ -41,6 +42,15 @@ Figures Summarise(std::vector<double> samples)
     std::sort(samples.begin(), samples.end());
     const size_t p99 = std::min(samples.size() - 1, samples.size() * 99 / 100);
     return {samples[samples.size() / 2], samples[p99]};
+}
+
+// Waits (up to 10 s) until the volume thread has made the given number of
+// writes since the last reset.
+void WaitForWrites(const SimulatedDevice& device, long writes)
+{
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (device.WriteCount() - g_writesAtStart < writes && GetTickCount64() < deadline)
+        SwitchToThread();
 }
 
 LPARAM Event(MSLLHOOKSTRUCT& event, short delta)
@@ -75,9 +85,11 @@ void MeasureMoves(Figures& bare, Figures& hooked)
 
 // Wheel events cost microseconds: each call is timed by itself. Turns
 // alternate so that stepping never sticks at an end of the range.
-// This thread stands in for the hook thread: after each call it makes the
-// step the hook left, as the hook thread's loop does, outside the timing.
-Figures MeasureWheel()
+// This thread stands in for the hook thread (no real input arrives on this
+// screen, so the hook procedure has one caller). The volume thread makes the
+// steps; each one is waited for outside the timing, so that the volume
+// thread's work never overlaps the next call.
+Figures MeasureWheel(const SimulatedDevice& device, bool steps)
 {
     MSLLHOOKSTRUCT up, down;
     const LPARAM lUp = Event(up, 120);
@@ -87,24 +99,26 @@ Figures MeasureWheel()
         const LONGLONG start = Now();
         SN_MouseHookProc(HC_ACTION, WM_MOUSEWHEEL, (i & 1) ? lDown : lUp);
         samples.push_back((Now() - start) / g_ticksPerMicrosecond);
-        RunPendingWheelSteps();
+        if (steps)
+            WaitForWrites(device, i + 1);
     }
     return Summarise(samples);
 }
 
 // Calls the hook with a qualifying notch every 10 ms until it steps: by then
-// the hook thread has taken in the changed options.
-bool WaitUntilStepping(const SimulatedDevice& device)
+// the hook thread has taken in the changed options. Every step queued is
+// waited for, so the device's write count starts from a settled state.
+bool WaitUntilStepping(SimulatedDevice& device)
 {
     MSLLHOOKSTRUCT up;
     const LPARAM lUp = Event(up, 120);
-    const long before = device.WriteCount();
     for (int i = 0; i < 1000; ++i) {
+        const long before = device.WriteCount();
         SN_MouseHookProc(HC_ACTION, WM_MOUSEWHEEL, lUp);
-        RunPendingWheelSteps();
+        for (int wait = 0; wait < 10 && device.WriteCount() == before; ++wait)
+            Sleep(1);
         if (device.WriteCount() != before)
             return true;
-        Sleep(10);
     }
     return false;
 }
@@ -142,7 +156,7 @@ int main()
     MeasureMoves(bare, move);
 
     // Empty store: Ctrl and Alt are demanded, and none is held here.
-    const Figures unqualified = MeasureWheel();
+    const Figures unqualified = MeasureWheel(device, false);
 
     // All three hotkey options off: holding nothing is the combination, so
     // every event steps without a key being held.
@@ -154,7 +168,8 @@ int main()
         return 1;
     }
     const long writesBefore = device.WriteCount();
-    const Figures stepping = MeasureWheel();
+    g_writesAtStart = writesBefore;
+    const Figures stepping = MeasureWheel(device, true);
     const long steps = device.WriteCount() - writesBefore;
     ClearStore();
     const double ratio = stepping.median / unqualified.median;

@@ -16,6 +16,7 @@
 #include "support/simulated_device.h"
 #include "support/test_app.h"
 #include "windows/outside/components.h"
+#include "windows/volume/volume_thread.h"
 
 namespace {
 
@@ -191,9 +192,10 @@ protected:
             << "Ctrl or Alt still held";
     }
 
-    // Waits until the hook thread has handled every step posted so far: a
+    // Waits until the hook thread has handled every event posted so far (a
     // message posted behind them changes the null window's font, which this
-    // thread can read back.
+    // thread can read back), then until the volume thread has made every step
+    // the hook queued.
     static void SyncWithHookThread()
     {
         static bool flip = false;
@@ -203,6 +205,7 @@ protected:
         ASSERT_TRUE(PostMessageW(window, WM_SETFONT, font, FALSE));
         ASSERT_TRUE(PumpUntil([&] { return static_cast<WPARAM>(SendMessageW(window, WM_GETFONT, 0, 0)) == font; }))
             << "the hook thread does not handle its messages";
+        ASSERT_TRUE(PumpUntil([] { return WheelStepsOutstanding() == 0; })) << "the volume thread is stuck";
     }
 
     // One qualifying notch from 0: exactly one step, and it is the hook in

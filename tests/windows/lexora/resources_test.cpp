@@ -61,7 +61,8 @@ TEST(Resources, EachIsFiledUnderItsLanguages)
         {"settings German", RT_DIALOG, IDD_SETTINGS, 1031, true},
         {"icon", RT_GROUP_ICON, IDI_SONARO, 1031, true},
         {"splash", RT_BITMAP, IDB_SPLASH, 1031, true},
-        {"version", RT_VERSION, 1, 1031, true},
+        {"version under its translation's language", RT_VERSION, 1, 1033, true},
+        {"version once", RT_VERSION, 1, 1031, false},
         {"manifest", RT_MANIFEST, 1, 1033, true},
     };
     for (const Row& row : rows)
@@ -280,6 +281,52 @@ TEST(Resources, DialogsTabInScreenOrderWithLinksAndAltLetters)
         }
     }
     ClearStore();
+}
+
+// The three component DLLs (copies beside the tests) carry version
+// information like Sonaro.exe's, each under its own name.
+TEST(Resources, ComponentDllsHaveVersionInformation)
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring folder(self);
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    for (const wchar_t* name : {L"Kernova8", L"Lexora", L"Panelix"}) {
+        SCOPED_TRACE(std::string(name, name + wcslen(name)));
+        const std::wstring path = folder + name + L".dll";
+        DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+        ASSERT_GT(size, 0u) << "no version information";
+        std::vector<BYTE> info(size);
+        ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+        EXPECT_EQ(fixed->dwFileVersionMS, 0x00020000u);
+        EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
+        const std::wstring original = std::wstring(name) + L".dll";
+        struct Row {
+            const wchar_t* key;
+            const wchar_t* value; // null: any text but an empty one
+        };
+        const Row rows[] = {
+            {L"CompanyName", L"Orvane Software"},
+            {L"FileDescription", nullptr},
+            {L"FileVersion", L"2.0"},
+            {L"LegalCopyright", L"Copyright \u00a9 2008 Orvane Software"},
+            {L"OriginalFilename", original.c_str()},
+            {L"ProductName", L"Orvane Sonaro"},
+        };
+        for (const Row& row : rows) {
+            std::wstring query = std::wstring(L"\\StringFileInfo\\040904b0\\") + row.key;
+            wchar_t* value = nullptr;
+            ASSERT_TRUE(VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
+                << std::string(query.begin(), query.end());
+            if (row.value)
+                EXPECT_STREQ(value, row.value);
+            else
+                EXPECT_GT(wcslen(value), 0u);
+        }
+    }
 }
 
 TEST(Resources, VersionInformationAndManifest)

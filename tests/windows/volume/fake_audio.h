@@ -8,6 +8,7 @@
 #include <mmdeviceapi.h>
 #include <endpointvolume.h>
 
+#include <atomic>
 #include <vector>
 
 namespace fakeaudio {
@@ -25,6 +26,14 @@ public:
     int reads = 0;
     int masterWrites = 0;
     int channelWrites = 0;
+    // A slow or hanging endpoint: every master write first waits for the
+    // gate, if there is one, then takes this long.
+    HANDLE writeGate = nullptr;
+    std::atomic<DWORD> writeDelayMs{0};
+    // For another thread's writes: begun, and finished (each level kept).
+    std::atomic<int> writesBegun{0};
+    std::atomic<int> writesDone{0};
+    std::vector<float> masterHistory;
 
     float Channel(UINT i) const { return master * balance[i]; }
     UINT Channels() const { return static_cast<UINT>(balance.size()); }
@@ -51,6 +60,11 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(FLOAT level, LPCGUID) override
     {
+        ++writesBegun;
+        if (writeGate)
+            WaitForSingleObject(writeGate, INFINITE);
+        if (const DWORD delay = writeDelayMs.load())
+            Sleep(delay);
         // Wine's endpoint answers every setter so.
         if (writeFails)
             return E_NOTIMPL;
@@ -58,6 +72,8 @@ public:
             return E_INVALIDARG;
         master = level;
         ++masterWrites;
+        masterHistory.push_back(level);
+        ++writesDone;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetChannelCount(UINT* count) override
@@ -131,6 +147,9 @@ public:
     Device* defaultDevice = nullptr;
     IMMNotificationClient* client = nullptr;
     int lookUps = 0;
+    // A slow audio service: every look-up takes this long. Set from another
+    // thread (volatile, not atomic: the enumerator stays assignable).
+    volatile DWORD lookUpDelayMs = 0;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
     {
@@ -143,6 +162,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow, ERole, IMMDevice** device) override
     {
         ++lookUps;
+        if (const DWORD delay = lookUpDelayMs)
+            Sleep(delay);
         *device = defaultDevice;
         return defaultDevice ? S_OK : HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
     }

@@ -1,0 +1,143 @@
+#include "windows/volume/volume_thread.h"
+
+#include <atomic>
+
+#include "core/volume/volume_control.h"
+#include "windows/volume/step_ring.h"
+#include "windows/volume/system_mixer.h"
+
+namespace {
+
+// More than anybody turns a wheel while an endpoint hangs. A full ring drops
+// the step (and counts it): the hook may neither wait nor step itself, and
+// the volume thread has then been stuck for seconds, so a pile of stale
+// notches made later would surprise more than losing them.
+constexpr unsigned kRingCapacity = 1024;
+// While the thread has no endpoint it looks for one this often.
+constexpr DWORD kLookUpTickMs = 1000;
+
+StepRing<kRingCapacity> s_ring;
+std::atomic<unsigned long> s_dropped{0};
+std::atomic<unsigned long> s_queued{0};
+std::atomic<unsigned long> s_made{0};
+std::atomic<bool> s_stopped{false};
+std::atomic<bool> s_parked{false};
+std::atomic<DWORD> s_threadId{0};
+std::atomic<bool> s_started{false};
+std::atomic<HWND> s_listener{nullptr};
+std::atomic<UINT> s_listenerMessage{0};
+// Auto-reset: one wake-up covers every step queued before the thread runs.
+HANDLE s_wake = nullptr;
+
+void MakeQueuedSteps()
+{
+    bool up = false;
+    bool stepped = false;
+    // Checked before every step: a stop ends the queue, not just the batch.
+    while (!s_stopped.load() && s_ring.Pop(&up)) {
+        StepVolume(up);
+        s_made.fetch_add(1);
+        stepped = true;
+    }
+    // One message for the run: the monitor compares with the last level it
+    // saw, so it announces each change once however often it is asked.
+    if (stepped && !s_stopped.load())
+        if (HWND listener = s_listener.load())
+            PostMessageW(listener, s_listenerMessage.load(), 0, 0);
+}
+
+// Stopping comes after a crash: the thread then touches nothing more, not
+// even its own clean-up (releasing the endpoint, leaving the apartment), and
+// waits for the process to end.
+[[noreturn]] void Park()
+{
+    s_parked = true;
+    for (;;)
+        Sleep(INFINITE);
+}
+
+DWORD WINAPI VolumeThreadProc(LPVOID)
+{
+    s_threadId = GetCurrentThreadId();
+    // Find the output device now, so that the first step does not pay for it.
+    PrepareSystemMixer();
+    for (;;) {
+        // With an endpoint the device watch tells of changes: no tick.
+        const DWORD tick = SystemMixerHasEndpoint() ? INFINITE : kLookUpTickMs;
+        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &s_wake, tick, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (s_stopped.load())
+            Park();
+        MakeQueuedSteps();
+        if (s_stopped.load())
+            Park();
+        if (woke == WAIT_TIMEOUT)
+            PrepareSystemMixer();
+        // The apartment's own messages (COM may post some to this thread).
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+} // namespace
+
+bool StartVolumeThread()
+{
+    if (s_started.exchange(true))
+        return s_wake != nullptr;
+    s_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!s_wake)
+        return false;
+    HANDLE thread = CreateThread(nullptr, 0, VolumeThreadProc, nullptr, 0, nullptr);
+    // The thread runs for the life of the process; nothing waits for it.
+    if (!thread)
+        return false;
+    CloseHandle(thread);
+    return true;
+}
+
+void SetStepListener(HWND window, UINT message)
+{
+    s_listenerMessage = message;
+    s_listener = window;
+}
+
+bool QueueWheelStep(bool up)
+{
+    if (!s_ring.Push(up)) {
+        s_dropped.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    s_queued.fetch_add(1);
+    if (s_wake)
+        SetEvent(s_wake);
+    return true;
+}
+
+void StopVolumeThread()
+{
+    s_stopped = true;
+    if (s_wake)
+        SetEvent(s_wake);
+}
+
+unsigned long DroppedWheelSteps()
+{
+    return s_dropped.load();
+}
+
+unsigned long WheelStepsOutstanding()
+{
+    return s_queued.load() - s_made.load();
+}
+
+DWORD VolumeThreadId()
+{
+    return s_threadId.load();
+}
+
+bool VolumeThreadParked()
+{
+    return s_parked.load();
+}
