@@ -291,7 +291,8 @@ class RealHostsTest(DesktopTest):
     def test_the_wheel_over_the_xembed_icon_steps_without_the_combination(self):
         self.stop_watcher_stand_in()
         self.hosts.trayer()
-        run_ = self.start(options={"ShowTrailerMS": 300})
+        # Ctrl alone: with Alt, Qt would turn the notch sideways before the icon sees it.
+        run_ = self.start(options={"ShowTrailerMS": 300, "HotkeyAlt": 0})
         icon = self.wait_full_icon("wheel")
         x, y, w, h = geometry(icon)
         run("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
@@ -299,13 +300,21 @@ class RealHostsTest(DesktopTest):
             run("xdotool", "click", button)
             wait_until(lambda: round(sink_words()[0] / 65535 * 100) == percent,
                        "%d %% after button %s" % (percent, button))
+        # With the combination held, the desktop-wide wheel takes the notch:
+        # one step, not two.
+        run("xdotool", "keydown", "ctrl")
+        try:
+            run("xdotool", "click", "4")
+        finally:
+            run("xdotool", "keyup", "ctrl")
+        wait_until(lambda: round(sink_words()[0] / 65535 * 100) == 50, "50 % after Ctrl and a notch")
         # Away from the icon, a plain notch is no step.
         run("xdotool", "mousemove", str(x + w + 200), str(y + h // 2), "click", "4")
         set_volume("20%")
         wait_until(lambda: self.notifications() and self.notifications()[-1]["body"].startswith("Volume:  20%"),
                    "the outside change")
         self.assertEqual([n["body"].split("\n")[0] for n in self.notifications()],
-                         ["Volume:  45%", "Volume:  50%", "Volume:  45%", "Volume:  20%"])
+                         ["Volume:  45%", "Volume:  50%", "Volume:  45%", "Volume:  50%", "Volume:  20%"])
         self.assertIsNone(run_.proc.poll())
 
     def test_a_middle_click_on_the_xembed_icon_toggles_mute(self):
