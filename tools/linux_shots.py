@@ -287,7 +287,8 @@ def shots_for(executable, out, scale, tag, language):
         menu = open_menu()
         settle()
         shoot(name("menu"), geometry(menu), 8)
-        run("xdotool", "key", "Down", "Down", "Return")
+        # Settings, Mute, then the info item.
+        run("xdotool", "key", "Down", "Down", "Down", "Return")
         info_title = "^Info \u00fcber Sonaro$" if language == "de" else "^Info about Sonaro$"
         info = wait_until(lambda: windows(info_title), "the info dialog")[0]
         settle()

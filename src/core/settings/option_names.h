@@ -16,5 +16,6 @@ inline constexpr wchar_t kChangeStep[] = L"ChangeStep";
 inline constexpr wchar_t kShowTrailerWnd[] = L"ShowTrailerWnd";
 inline constexpr wchar_t kShowTrailerMS[] = L"ShowTrailerMS";
 inline constexpr wchar_t kKeepTrailerWindow[] = L"KeepTrailerWindow";
+inline constexpr wchar_t kWheelOverIcon[] = L"WheelOverIcon";
 inline constexpr wchar_t kIsTrue[] = L"IsTrue";
 } // namespace opt

@@ -124,6 +124,15 @@ constexpr TextPair kMuteTexts[] = {
 static_assert(sizeof kMuteTexts / sizeof kMuteTexts[0] == text::kMuteLast - text::kMuteFirst + 1,
               "one entry per text id");
 
+// The gestures (Linux): index 0 is text::kGestureFirst.
+constexpr TextPair kGestureTexts[] = {
+    {L"Change the volume with the &wheel over the icon", L"Lautst\u00e4rke mit dem Mausrad \u00fcber dem Symbol \u00e4&ndern"},
+    {L"Mute", L"Stumm"},
+};
+
+static_assert(sizeof kGestureTexts / sizeof kGestureTexts[0] == text::kGestureLast - text::kGestureFirst + 1,
+              "one entry per text id");
+
 const wchar_t* Pick(const TextPair& pair, TextLanguage language)
 {
     return language == TextLanguage::German ? pair.german : pair.english;
@@ -141,5 +150,7 @@ const wchar_t* LookUpText(TextLanguage language, int id)
         return Pick(kSaveTexts[id - text::kSaveFirst], language);
     if (id >= text::kMuteFirst && id <= text::kMuteLast)
         return Pick(kMuteTexts[id - text::kMuteFirst], language);
+    if (id >= text::kGestureFirst && id <= text::kGestureLast)
+        return Pick(kGestureTexts[id - text::kGestureFirst], language);
     return L"";
 }

@@ -54,9 +54,9 @@ inline constexpr int kLinuxFirst = kStoreFileText;
 inline constexpr int kLinuxLast = kCrashReportNotSaved;
 
 // The Linux edition's messages when a setting cannot be saved.
-inline constexpr int kSaveHeadline = 125;
-inline constexpr int kSaveNotOursText = 126;
-inline constexpr int kSaveFailedText = 127;
+inline constexpr int kSaveHeadline = 130;
+inline constexpr int kSaveNotOursText = 131;
+inline constexpr int kSaveFailedText = 132;
 inline constexpr int kSaveFirst = kSaveHeadline;
 inline constexpr int kSaveLast = kSaveFailedText;
 
@@ -64,6 +64,12 @@ inline constexpr int kSaveLast = kSaveFailedText;
 inline constexpr int kMuted = 150;
 inline constexpr int kMuteFirst = kMuted;
 inline constexpr int kMuteLast = kMuted;
+
+// The Linux edition's gestures beyond the wheel with the combination.
+inline constexpr int kSettingsWheelOverIcon = 160;
+inline constexpr int kMenuMute = 161;
+inline constexpr int kGestureFirst = kSettingsWheelOverIcon;
+inline constexpr int kGestureLast = kMenuMute;
 
 // The maker's web address, opened by the menu and the info dialog.
 inline constexpr wchar_t kWebsiteUrl[] = L"https://www.orvane.example/";

@@ -9,9 +9,11 @@
 #include "core/settings/option_names.h"
 #include "core/settings/options.h"
 #include "core/texts/texts.h"
+#include "core/volume/volume_control.h"
 #include "linux/app/app_identity.h"
 #include "linux/app/info_dialog.h"
 #include "linux/app/splash.h"
+#include "linux/input/wheel_event.h"
 #include "linux/settings/language_choice.h"
 #include "linux/settings/settings_dialog.h"
 
@@ -54,6 +56,17 @@ TrayCommands SonaroApp::MakeTrayCommands()
     commands.info = [this] { RunModal<InfoDialog>(); };
     commands.website = [] { QDesktopServices::openUrl(QUrl(QString::fromWCharArray(text::kWebsiteUrl))); };
     commands.exit = [] { QCoreApplication::exit(0); };
+    // The wheel over the icon needs no combination: the pointer says enough.
+    // With the combination held, the desktop-wide gestures take the event.
+    commands.wheelNotch = [](bool up) {
+        if (ReadOptionBOOL(opt::kWheelOverIcon, 1) && !WheelCombinationHeld())
+            StepVolume(up);
+    };
+    // Announced by the monitor, as any change of the mute switch is.
+    commands.toggleMute = [this] {
+        if (!WheelCombinationHeld())
+            m_mixer.ToggleMute();
+    };
     commands.openDialog = [this]() -> QWidget* { return m_openDialog.data(); };
     return commands;
 }

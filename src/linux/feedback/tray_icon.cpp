@@ -38,12 +38,7 @@ void TrayIcon::MakeMenu()
     m_menu->setWindowTitle(QStringLiteral("Sonaro Menu"));
     // The menu is built at every opening, with the level of that moment.
     // A panel that draws the menu itself says so through the same signals.
-    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
-        RebuildMenu();
-        if (m_sniIcon)
-            SetHostMenuOpen(true);
-    });
-    connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { SetHostMenuOpen(false); });
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &TrayIcon::RebuildMenu);
     m_menu->installEventFilter(this);
     RebuildMenu();
 }
@@ -80,7 +75,13 @@ void TrayIcon::FollowHosts()
     };
     actions.click = [this] { RaiseOpenDialog(); };
     actions.doubleClick = [this] { OpenSettings(); };
+    actions.middleClick = [this] { ToggleMute(); };
+    actions.notch = [this](bool up) {
+        if (m_commands.wheelNotch)
+            m_commands.wheelNotch(up);
+    };
     m_xembedIcon = std::make_unique<XEmbedIcon>(manager, std::move(actions));
+    m_xembedIcon->SetIcon(CurrentIcon());
 }
 
 void TrayIcon::CreateStatusNotifierIcon()
@@ -88,22 +89,25 @@ void TrayIcon::CreateStatusNotifierIcon()
     m_sniIcon.reset();
     SetHostMenuOpen(false); // a menu of the host before is gone with it
     MakeMenu();
-    m_sniIcon = std::make_unique<QSystemTrayIcon>(SonaroIcon());
+    StatusNotifierActions actions;
+    // Hosts send Activate for a click and never a double click: the click
+    // opens the settings.
+    actions.activate = [this] { OpenSettings(); };
+    actions.secondaryActivate = [this] { ToggleMute(); };
+    actions.contextMenu = [this] { RaiseOpenDialog(); };
+    actions.notch = [this](bool up) {
+        if (m_commands.wheelNotch)
+            m_commands.wheelNotch(up);
+    };
+    // The panel draws the menu; it is built at each opening with the level
+    // of that moment.
+    actions.menu.opening = [this] {
+        RebuildMenu();
+        SetHostMenuOpen(true);
+    };
+    actions.menu.closed = [this] { SetHostMenuOpen(false); };
     m_sniWatcher = m_hosts.WatcherOwner();
-    m_sniIcon->setToolTip(QStringLiteral("Sonaro"));
-    m_sniIcon->setContextMenu(m_menu.get());
-    connect(m_sniIcon.get(), &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
-    m_sniIcon->show();
-}
-
-void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason)
-{
-    // A StatusNotifierItem host sends Activate for a click (Qt's Trigger)
-    // and never a double click: the click opens the settings.
-    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-        OpenSettings();
-    else if (reason == QSystemTrayIcon::Context)
-        RaiseOpenDialog();
+    m_sniIcon = std::make_unique<StatusNotifierItem>(m_menu.get(), CurrentIcon(), std::move(actions));
 }
 
 bool TrayIcon::RaiseOpenDialog()
@@ -183,6 +187,10 @@ void TrayIcon::RebuildMenu()
     m_levelLine->setEnabled(false);
     m_levelBar = m_menu->addAction(QString());
     m_levelBar->setEnabled(false);
+    m_mute = m_menu->addAction(text(text::kMenuMute));
+    m_mute->setCheckable(true);
+    m_mute->setEnabled(enabled);
+    connect(m_mute, &QAction::triggered, this, &TrayIcon::ToggleMute);
     SetLevelTexts();
     m_menu->addSeparator();
     QAction* info = m_menu->addAction(text(text::kMenuInfo));
@@ -195,21 +203,52 @@ void TrayIcon::RebuildMenu()
     QAction* exit = m_menu->addAction(text(text::kMenuExit));
     exit->setEnabled(enabled);
     connect(exit, &QAction::triggered, this, [this] { if (m_commands.exit) m_commands.exit(); });
+    if (m_sniIcon)
+        m_sniIcon->MenuChanged();
 }
 
 void TrayIcon::SetLevelTexts()
 {
-    m_levelLine->setText(FormatLevelLine(text::kMenuLevel, GetVolumeState(), kMenuLineChars));
+    const VolumeState state = GetVolumeState();
+    m_levelLine->setText(FormatLevelLine(text::kMenuLevel, state, kMenuLineChars));
+    m_mute->setChecked(state.muted);
+    ShowMuteState(state.muted);
     // The bar of a fresh reading, as the level line's own.
     wchar_t bar[feedback::kMenuBarCells + 1];
     FormatVolumeBar(GetVolumePercent(), feedback::kMenuBarCells, bar);
     m_levelBar->setText(QString::fromWCharArray(bar));
 }
 
+void TrayIcon::ToggleMute()
+{
+    if (m_commands.toggleMute)
+        m_commands.toggleMute();
+}
+
+const QIcon& TrayIcon::CurrentIcon() const
+{
+    return m_iconMuted ? MutedSonaroIcon() : SonaroIcon();
+}
+
+void TrayIcon::ShowMuteState(bool muted)
+{
+    if (muted == m_iconMuted)
+        return;
+    m_iconMuted = muted;
+    if (m_sniIcon)
+        m_sniIcon->SetIcon(CurrentIcon());
+    if (m_xembedIcon)
+        m_xembedIcon->SetIcon(CurrentIcon());
+}
+
 void TrayIcon::RefreshMenuLevel()
 {
+    ShowMuteState(GetVolumeState().muted);
     // In place, so the items keep their ids for a panel that shows the menu
     // right now; a menu of our own on screen keeps the level it opened with.
-    if (!m_menu->isVisible())
-        SetLevelTexts();
+    if (m_menu->isVisible())
+        return;
+    SetLevelTexts();
+    if (m_sniIcon)
+        m_sniIcon->MenuChanged();
 }

@@ -11,9 +11,9 @@
 #include <QMenu>
 #include <QObject>
 #include <QRect>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "linux/feedback/status_notifier_item.h"
 #include "linux/feedback/tray_host_watch.h"
 #include "linux/feedback/xembed_icon.h"
 
@@ -22,6 +22,10 @@ struct TrayCommands {
     std::function<void()> info;
     std::function<void()> website;
     std::function<void()> exit;
+    // One notch of the wheel over the icon.
+    std::function<void(bool up)> wheelNotch;
+    // A middle click on the icon, or the menu's "Mute".
+    std::function<void()> toggleMute;
     // The open modal dialog, if any: clicks on the icon only raise it.
     std::function<QWidget*()> openDialog;
 };
@@ -56,18 +60,22 @@ private:
     void MakeMenu();
     void FollowHosts();
     void CreateStatusNotifierIcon();
-    void OnActivated(QSystemTrayIcon::ActivationReason reason);
     void OpenSettings();
     bool RaiseOpenDialog();
     void SetLevelTexts();
     void SetHostMenuOpen(bool open);
+    void ToggleMute();
+    void ShowMuteState(bool muted);
+    const QIcon& CurrentIcon() const;
 
     TrayCommands m_commands;
     std::unique_ptr<QMenu> m_menu;
     QAction* m_levelLine = nullptr;
     QAction* m_levelBar = nullptr;
+    QAction* m_mute = nullptr;
+    bool m_iconMuted = false;
     TrayHostWatch m_hosts;
-    std::unique_ptr<QSystemTrayIcon> m_sniIcon;
+    std::unique_ptr<StatusNotifierItem> m_sniIcon;
     QString m_sniWatcher; // the watcher the item registered with
     std::unique_ptr<XEmbedIcon> m_xembedIcon;
     bool m_hostMenuOpen = false;

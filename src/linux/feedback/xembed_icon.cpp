@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -36,6 +37,7 @@ XEmbedIcon::XEmbedIcon(uint32_t manager, XEmbedIconActions actions)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint)
     , m_manager(manager)
     , m_actions(std::move(actions))
+    , m_icon(SonaroIcon())
 {
     // Qt's X11 backend knows a tray icon window by this name (and gives it
     // the tray's visual and the embedding behaviour of its own tray icons).
@@ -72,12 +74,18 @@ void XEmbedIcon::RequestDock()
     xcb_flush(connection);
 }
 
+void XEmbedIcon::SetIcon(const QIcon& icon)
+{
+    m_icon = icon;
+    update();
+}
+
 void XEmbedIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     const int side = qMin(width(), height());
-    SonaroIcon().paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+    m_icon.paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
 }
 
 void XEmbedIcon::mousePressEvent(QMouseEvent* event)
@@ -86,10 +94,30 @@ void XEmbedIcon::mousePressEvent(QMouseEvent* event)
         m_actions.menu(event->globalPosition().toPoint());
     else if (event->button() == Qt::LeftButton && m_actions.click)
         m_actions.click();
+    else if (event->button() == Qt::MiddleButton && m_actions.middleClick)
+        m_actions.middleClick();
 }
 
 void XEmbedIcon::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && m_actions.doubleClick)
         m_actions.doubleClick();
+    // Two quick middle clicks are two toggles, not one double click.
+    else if (event->button() == Qt::MiddleButton && m_actions.middleClick)
+        m_actions.middleClick();
+}
+
+void XEmbedIcon::wheelEvent(QWheelEvent* event)
+{
+    // Qt's units: 120 a notch, positive upwards; a smooth wheel's parts add up.
+    event->accept();
+    if (!m_actions.notch)
+        return;
+    m_wheelRest += event->angleDelta().y();
+    int notches = m_wheelRest / 120;
+    m_wheelRest -= notches * 120;
+    for (; notches > 0; --notches)
+        m_actions.notch(true);
+    for (; notches < 0; ++notches)
+        m_actions.notch(false);
 }

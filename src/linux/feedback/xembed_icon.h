@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <functional>
 
+#include <QIcon>
 #include <QWidget>
 
 struct XEmbedIconActions {
     std::function<void(const QPoint&)> menu; // a right click, at this place
     std::function<void()> click;             // a left click
     std::function<void()> doubleClick;
+    std::function<void()> middleClick;
+    std::function<void(bool up)> notch; // one notch of the wheel
 };
 
 class XEmbedIcon : public QWidget {
@@ -20,15 +23,19 @@ public:
     XEmbedIcon(uint32_t manager, XEmbedIconActions actions);
 
     uint32_t Manager() const { return m_manager; }
+    void SetIcon(const QIcon& icon);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void RequestDock();
 
     uint32_t m_manager;
     XEmbedIconActions m_actions;
+    int m_wheelRest = 0;
+    QIcon m_icon;
 };

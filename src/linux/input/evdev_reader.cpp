@@ -70,6 +70,11 @@ namespace {
 
 void OnKey(EvdevInputs& inputs, EvdevDevice& device, int code, int value)
 {
+    if (code == BTN_MIDDLE) {
+        if (value == 1 && inputs.onMiddleClick)
+            inputs.onMiddleClick(HeldOf(KeysDownOf(inputs)));
+        return;
+    }
     TrackedKey key;
     if (!TrackedKeyOfCode(code, &key))
         return;

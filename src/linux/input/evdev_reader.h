@@ -41,6 +41,7 @@ struct EvdevInputs {
     std::vector<std::unique_ptr<EvdevDevice>> devices;
     // Where each qualifying wheel event goes; the tests listen here.
     void (*onWheel)(uint16_t delta, const ComboKeys& held) = nullptr;
+    void (*onMiddleClick)(const ComboKeys& held) = nullptr;
 };
 
 enum class EvdevRead { Drained, Gone };

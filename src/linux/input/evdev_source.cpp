@@ -84,6 +84,7 @@ void NarrowEvents(int fd)
     unsigned char keys[KEY_CNT / 8] = {};
     for (int code : kTrackedEvdevKeys)
         SetBit(keys, code);
+    SetBit(keys, BTN_MIDDLE);
     SetMask(fd, EV_KEY, keys, sizeof keys);
     unsigned char relatives[REL_CNT / 8] = {};
     SetBit(relatives, REL_WHEEL);
@@ -253,6 +254,7 @@ EvdevStart EvdevSource::Start(const char* folder)
     Devices& source = running->devices;
     source.folder = folder;
     source.inputs.onWheel = ApplyWheelDelta;
+    source.inputs.onMiddleClick = ApplyMiddleClick;
     ClearKeyEvents();
     source.watch.reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (source.watch && inotify_add_watch(source.watch.get(), folder, IN_CREATE | IN_ATTRIB) < 0)

@@ -12,3 +12,12 @@ inline constexpr int kWheelNotch = 120;
 // `delta` is the event's signed delta in 120ths, as a 16-bit word; `held`
 // is Ctrl, Alt and Shift as they were at the event.
 void ApplyWheelDelta(uint16_t delta, const ComboKeys& held);
+
+// A middle click with `held` as it was: with the wheel's combination it turns
+// the output's mute switch over. The click passes on either way.
+void ApplyMiddleClick(const ComboKeys& held);
+
+// Whether the wheel's combination is held now, as the key events left it:
+// the desktop-wide wheel and middle click then act already, and the tray
+// icon's own gestures must not act a second time.
+bool WheelCombinationHeld();

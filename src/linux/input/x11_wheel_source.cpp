@@ -20,6 +20,7 @@
 namespace {
 
 // The core protocol's wheel buttons; 6 and 7 are the horizontal wheel.
+constexpr int kButtonMiddle = 2;
 constexpr int kButtonWheelUp = 4;
 constexpr int kButtonWheelDown = 5;
 // After this long without an event the keys down are asked of the server
@@ -74,6 +75,8 @@ void HandleRawEvent(RawKeys& keys, const XIRawEvent& raw, int type)
         ApplyWheelDelta(static_cast<uint16_t>(kWheelNotch), HeldOf(keys.bits));
     else if (raw.detail == kButtonWheelDown)
         ApplyWheelDelta(static_cast<uint16_t>(-kWheelNotch), HeldOf(keys.bits));
+    else if (raw.detail == kButtonMiddle)
+        ApplyMiddleClick(HeldOf(keys.bits));
 }
 
 void HandleEvent(Display* display, int xiOpcode, RawKeys& keys, XEvent& event)

@@ -1,5 +1,7 @@
 #include "linux/resources/sonaro_icon.h"
 
+#include <QPainter>
+#include <QPen>
 #include <QString>
 
 namespace {
@@ -14,6 +16,34 @@ const QIcon& SonaroIcon()
         QIcon built;
         for (int size : kIconSizes)
             built.addFile(QStringLiteral(":/sonaro/icons/%1x%1/sonaro.png").arg(size), QSize(size, size));
+        return built;
+    }();
+    return icon;
+}
+
+const QIcon& MutedSonaroIcon()
+{
+    static const QIcon icon = [] {
+        QIcon built;
+        for (int size : kIconSizes) {
+            QPixmap pixmap = SonaroIcon().pixmap(size, size);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            // Over the sound waves, right of the speaker; whole pixels apart,
+            // so the small sizes stay sharp.
+            const qreal left = qRound(size * 0.56);
+            const qreal right = qRound(size * 0.90);
+            const qreal top = qRound(size * 0.33);
+            const qreal bottom = top + (right - left);
+            const qreal stroke = qMax<qreal>(2.0, qRound(size / 9.0));
+            const QLineF lines[] = {{left, top, right, bottom}, {left, bottom, right, top}};
+            painter.setPen(QPen(Qt::white, stroke + 2.0, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLines(lines, 2);
+            painter.setPen(QPen(QColor(0xd0, 0x1c, 0x1c), stroke, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLines(lines, 2);
+            painter.end();
+            built.addPixmap(pixmap);
+        }
         return built;
     }();
     return icon;

@@ -47,6 +47,7 @@ SettingsDialog::SettingsDialog(QWidget* owner)
 
     m_wheel = OptionBox(text::kSettingsWheel, ReadOptionBOOL(opt::kTriggerMousewheel, 1) != 0);
     m_arrows = OptionBox(text::kSettingsArrows, ReadOptionBOOL(opt::kTriggerArrowKeys, 0) != 0);
+    m_wheelOverIcon = OptionBox(text::kSettingsWheelOverIcon, ReadOptionBOOL(opt::kWheelOverIcon, 1) != 0);
     m_pageKeys = ReadOptionBOOL(opt::kTriggerPageUpDownKeys, 0) != 0 ? 1 : 0;
     m_ctrl = OptionBox(text::kKeyCtrl, ReadOptionBOOL(opt::kHotkeyControl, 1) != 0);
     m_alt = OptionBox(text::kKeyAlt, ReadOptionBOOL(opt::kHotkeyAlt, 1) != 0);
@@ -64,6 +65,7 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     generalLayout->addWidget(WrappedLabel(text::kSettingsGeneralText));
     generalLayout->addWidget(m_wheel);
     generalLayout->addWidget(m_arrows);
+    generalLayout->addWidget(m_wheelOverIcon);
 
     auto* hotkeys = new QGroupBox(UiText(text::kSettingsHotkeys));
     auto* hotkeysLayout = new QVBoxLayout(hotkeys);
@@ -117,7 +119,8 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     // Tab goes as the eye reads: the boxes from the top left, the link, then
     // the buttons. The focus starts on OK, so Enter takes the dialog as it is.
     setTabOrder(m_wheel, m_arrows);
-    setTabOrder(m_arrows, m_ctrl);
+    setTabOrder(m_arrows, m_wheelOverIcon);
+    setTabOrder(m_wheelOverIcon, m_ctrl);
     setTabOrder(m_ctrl, m_alt);
     setTabOrder(m_alt, m_shift);
     setTabOrder(m_shift, m_autostart);
@@ -130,11 +133,12 @@ SettingsDialog::SettingsDialog(QWidget* owner)
 
 void SettingsDialog::accept()
 {
-    // Every OK writes all seven options, changed or not (the file keeps
+    // Every OK writes all eight options, changed or not (the file keeps
     // what is already stored); the logon entry only when its box changed.
     WriteOptionBOOL(opt::kTriggerMouseWheel, m_wheel->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kTriggerArrowKeys, m_arrows->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kTriggerPageUpDownKeys, m_pageKeys);
+    WriteOptionBOOL(opt::kWheelOverIcon, m_wheelOverIcon->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kHotkeyControl, m_ctrl->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kHotkeyAlt, m_alt->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kHotkeyShift, m_shift->isChecked() ? 1 : 0);

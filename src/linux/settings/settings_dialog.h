@@ -17,6 +17,7 @@ public:
 private:
     QCheckBox* m_wheel = nullptr;
     QCheckBox* m_arrows = nullptr;
+    QCheckBox* m_wheelOverIcon = nullptr;
     QCheckBox* m_ctrl = nullptr;
     QCheckBox* m_alt = nullptr;
     QCheckBox* m_shift = nullptr;

@@ -44,6 +44,11 @@ bool PulseMixer::WaitForWrites(int timeoutMs)
     return m_state->WaitForCache(timeoutMs, [](const SinkCache& cache) { return cache.pendingWrites == 0; });
 }
 
+bool PulseMixer::ToggleMute()
+{
+    return ToggleSinkMute(*m_state) == kMixerNoError;
+}
+
 unsigned PulseMixer::ConnectAttempts() const
 {
     return m_state->attempts.load();
@@ -71,4 +76,10 @@ unsigned WriteFirstDeviceLevel(uint32_t left)
 {
     PulseState* state = g_seam.load();
     return state ? WriteSinkLevel(*state, left) : kMixerError;
+}
+
+bool ToggleDefaultSinkMute()
+{
+    PulseState* state = g_seam.load();
+    return state && ToggleSinkMute(*state) == kMixerNoError;
 }

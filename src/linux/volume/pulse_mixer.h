@@ -29,6 +29,9 @@ public:
     bool WaitForSink(int timeoutMs);
     // Waits until the server has answered every volume write so far.
     bool WaitForWrites(int timeoutMs);
+    // Turns the default sink's mute switch over; false when the sink cannot
+    // be reached.
+    bool ToggleMute();
     // How many connections were attempted since the start; shows the backoff.
     unsigned ConnectAttempts() const;
 
@@ -43,3 +46,6 @@ signals:
 private:
     std::unique_ptr<PulseState> m_state;
 };
+
+// The running mixer's ToggleMute, from any thread; false without one.
+bool ToggleDefaultSinkMute();

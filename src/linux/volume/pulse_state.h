@@ -91,6 +91,8 @@ unsigned WriteSinkPair(PulseState& state, uint32_t pair);
 // The same for the level beyond the pair (above 100 %) and the mute switch.
 unsigned ReadSinkLevel(PulseState& state, uint32_t* left, bool* muted);
 unsigned WriteSinkLevel(PulseState& state, uint32_t left);
+// Turns the default sink's mute switch over; the volume stays as it is.
+unsigned ToggleSinkMute(PulseState& state);
 
 // Runs an introspection request whose operation we never wait on.
 inline void Forget(pa_operation* operation)

@@ -104,3 +104,40 @@ unsigned WriteSinkLevel(PulseState& state, uint32_t left)
     return WriteSink(state,
                      [left](const SinkCache& cache) { return SinkVolumeAtLevel(left, cache.volume, cache.map); });
 }
+
+unsigned ToggleSinkMute(PulseState& state)
+{
+    if (!state.loop)
+        return kMixerError;
+    {
+        LoopLock loopLock(state);
+        if (!state.context || pa_context_get_state(state.context) != PA_CONTEXT_READY)
+            return kMixerError;
+        std::string name;
+        bool muted;
+        {
+            std::lock_guard<std::mutex> lock(state.cacheMutex);
+            SinkCache& cache = state.cache;
+            if (!cache.ready)
+                return kMixerError;
+            muted = !cache.muted;
+            name = cache.name;
+            // As a volume write: the next reading shows it at once.
+            cache.muted = muted;
+            ++cache.pendingWrites;
+        }
+        pa_operation* operation =
+            pa_context_set_sink_mute_by_name(state.context, name.c_str(), muted ? 1 : 0, OnWriteDone, &state);
+        if (!operation) {
+            {
+                std::lock_guard<std::mutex> lock(state.cacheMutex);
+                --state.cache.pendingWrites;
+            }
+            AskForDefaultSink(state);
+            return kMixerError;
+        }
+        pa_operation_unref(operation);
+    }
+    state.announce();
+    return kMixerNoError;
+}

@@ -268,7 +268,8 @@ class AccessibilityTest(unittest.TestCase):
         top = window(sonaro.proc.pid, "Sonaro Settings")
         self.assertEqual(top.getRoleName(), "dialog")
         boxes = [name for role, name in controls(top) if role == "check box"]
-        self.assertEqual(boxes, ["Use Mouse Wheel", "Use Up and Down Keys", "Ctrl", "Alt", "Shift",
+        self.assertEqual(boxes, ["Use Mouse Wheel", "Use Up and Down Keys",
+                                 "Change the volume with the wheel over the icon", "Ctrl", "Alt", "Shift",
                                  "Start Sonaro when I log in", "Show Notification when Volume changes"])
         buttons = [name for role, name in controls(top) if role == "push button"]
         self.assertEqual(buttons, ["OK", "Cancel"])
@@ -281,8 +282,9 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(len(set(b.lower() for b in bindings)), len(bindings), bindings)
 
         # The focus starts on OK; Tab goes round from the top left.
-        order = self.tab_cycle("Sonaro Settings", top, 10)
-        self.assertEqual(order, ["OK", "Cancel", "Use Mouse Wheel", "Use Up and Down Keys", "Ctrl", "Alt", "Shift",
+        order = self.tab_cycle("Sonaro Settings", top, 11)
+        self.assertEqual(order, ["OK", "Cancel", "Use Mouse Wheel", "Use Up and Down Keys",
+                                 "Change the volume with the wheel over the icon", "Ctrl", "Alt", "Shift",
                                  "Start Sonaro when I log in", "Show Notification when Volume changes",
                                  "Language Settings", "OK"])
 

@@ -319,7 +319,7 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(self.item_property(item, "Title"), "Sonaro")
         self.assertEqual(self.item_property(item, "ToolTip")[2], "Sonaro")
         expected = [("Settings...", True), ("-", True), ("Current Volume:    40%", False),
-                    ("|" * 12 + "-" * 16, False), ("-", True), ("Info about Sonaro", True),
+                    ("|" * 12 + "-" * 16, False), ("Mute", True), ("-", True), ("Info about Sonaro", True),
                     ("Orvane Software on the Web", True), ("-", True), ("Exit Sonaro", True)]
         self.assertEqual(self.menu_labels(item), expected)
         set_volume("100%")
@@ -338,6 +338,37 @@ class DesktopTest(unittest.TestCase):
         self.wait_ready(run)
         notes = wait_until(self.notifications, "the change announced")
         self.assertEqual(notes[0]["body"].split("\n")[0], "Volume:  55%")
+
+    def test_the_wheel_over_the_item_steps_without_the_combination(self):
+        run = self.start(options={"ShowTrailerMS": 300})
+        item = self.wait_ready(run)
+        obj = self.bus.get_object(item, "/StatusNotifierItem")
+
+        def scroll(delta, orientation="vertical"):
+            obj.Scroll(dbus.Int32(delta), orientation, dbus_interface=ITEM_IFACE)
+
+        # Qt's hosts send 120 units a notch, up positive; GTK's one call a
+        # notch with a delta of 1, up negative.
+        cases = [(120, 45), (-1, 50), (-240, 40), (1, 35), (360, 50)]
+        for delta, percent in cases:
+            scroll(delta)
+            wait_until(lambda: round(sink_words()[0] / 65535 * 100) == percent,
+                       "%d %% after Scroll(%d)" % (percent, delta))
+        self.last_level_line("Volume:  50%", "the last step announced")
+        scroll(120, "horizontal")
+        # The sideways call changed nothing: the next change announced is this one.
+        set_volume("20%")
+        self.last_level_line("Volume:  20%", "the outside change")
+        self.assertEqual(round(sink_words()[0] / 65535 * 100), 20)
+
+    def test_the_wheel_over_the_item_can_be_switched_off(self):
+        run = self.start(options={"WheelOverIcon": 0})
+        item = self.wait_ready(run)
+        self.bus.get_object(item, "/StatusNotifierItem").Scroll(dbus.Int32(120), "vertical",
+                                                                  dbus_interface=ITEM_IFACE)
+        set_volume("20%")
+        self.last_level_line("Volume:  20%", "the outside change")
+        self.assertEqual([n["body"].split("\n")[0] for n in self.notifications()], ["Volume:  20%"])
 
     def test_german_menu(self):
         run = self.start(options={"Language": 1031})
@@ -488,6 +519,63 @@ class DesktopTest(unittest.TestCase):
         self.last_level_line("Volume:  45%", "the unmute announced")
         wait_until(lambda: self.menu_labels(item)[2][0] == "Current Volume:    45%", "the menu unmuted")
 
+    def menu_item(self, item, label):
+        """(id, properties) of the menu's item with that label."""
+        obj = self.bus.get_object(item, str(self.item_property(item, "Menu")))
+        _, layout = obj.GetLayout(0, -1, dbus.Array([], signature="s"), dbus_interface=MENU_IFACE)
+        return [(int(c[0]), c[1]) for c in layout[2] if str(c[1].get("label", "")) == label][0]
+
+    def muted(self):
+        return "yes" in run("pactl", "get-sink-mute", "@DEFAULT_SINK@")
+
+    def test_middle_click_on_the_item_and_the_menu_item_toggle_mute(self):
+        sonaro = self.start(options={"ShowTrailerMS": 300})
+        item = self.wait_ready(sonaro)
+        obj = self.bus.get_object(item, "/StatusNotifierItem")
+        unmuted_icon = [bytes(p[2]) for p in self.item_property(item, "IconPixmap")]
+        _, mute = self.menu_item(item, "Mute")
+        self.assertEqual((str(mute["toggle-type"]), int(mute["toggle-state"])), ("checkmark", 0))
+
+        obj.SecondaryActivate(dbus.Int32(0), dbus.Int32(0), dbus_interface=ITEM_IFACE)
+        wait_until(self.muted, "the sink muted by a middle click")
+        self.last_level_line("Volume:  40% \u2013 Muted", "the mute announced")
+        wait_until(lambda: int(self.menu_item(item, "Mute")[1]["toggle-state"]) == 1, "Mute checked")
+        muted_icon = wait_until(lambda: [bytes(p[2]) for p in self.item_property(item, "IconPixmap")]
+                                if [bytes(p[2]) for p in self.item_property(item, "IconPixmap")] != unmuted_icon
+                                else None, "the muted icon")
+        self.assertEqual(len(muted_icon), len(unmuted_icon))
+
+        # The menu's item, clicked as a panel does.
+        menu = self.bus.get_object(item, str(self.item_property(item, "Menu")))
+        menu.AboutToShow(0, dbus_interface=MENU_IFACE)
+        mute_id, _ = self.menu_item(item, "Mute")
+        menu.Event(mute_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0), dbus_interface=MENU_IFACE)
+        menu.Event(0, "closed", dbus.Int32(0, variant_level=1), dbus.UInt32(0), dbus_interface=MENU_IFACE)
+        wait_until(lambda: not self.muted(), "the sink unmuted by the menu")
+        self.last_level_line("Volume:  40%", "the unmute announced")
+        wait_until(lambda: [bytes(p[2]) for p in self.item_property(item, "IconPixmap")] == unmuted_icon,
+                   "the plain icon back")
+
+    def test_the_combination_with_a_middle_click_toggles_mute(self):
+        sonaro = self.start(options={"ShowTrailerMS": 300})
+        self.wait_ready(sonaro)
+        # A plain middle click is no gesture.
+        run("xdotool", "click", "2")
+        subprocess.run(["xdotool", "keydown", "ctrl+alt"], check=True)
+        try:
+            subprocess.run(["xdotool", "click", "2"], check=True)
+        finally:
+            subprocess.run(["xdotool", "keyup", "ctrl+alt"], check=True)
+        wait_until(self.muted, "the sink muted by Ctrl+Alt and a middle click")
+        self.last_level_line("Volume:  40% \u2013 Muted", "the mute announced")
+        self.assertEqual(len(self.notifications()), 1, "the plain middle click toggled mute too")
+        subprocess.run(["xdotool", "keydown", "ctrl+alt"], check=True)
+        try:
+            subprocess.run(["xdotool", "click", "2"], check=True)
+        finally:
+            subprocess.run(["xdotool", "keyup", "ctrl+alt"], check=True)
+        wait_until(lambda: not self.muted(), "the sink unmuted")
+
     def test_german_muted_text(self):
         sonaro = self.start(options={"Language": 1031})
         item = self.wait_ready(sonaro)
@@ -549,7 +637,7 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(self.menu_labels(item)[0][0], "Einstellungen...")
 
 
-    def test_first_run_settings_before_splash_and_ok_stores_seven_options(self):
+    def test_first_run_settings_before_splash_and_ok_stores_eight_options(self):
         run = self.start(first_run=True)
         dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
         self.assertEqual(windows("^Sonaro$"), [], "the splash came before the settings dialog")
@@ -558,9 +646,10 @@ class DesktopTest(unittest.TestCase):
         stored = run.options()
         self.assertEqual({k: stored.get(k) for k in (
             "TriggerMouseWheel", "TriggerArrowKeys", "TriggerPageUpDownKeys", "HotkeyControl",
-            "HotkeyAlt", "HotkeyShift", "ShowTrailerWnd")},
+            "HotkeyAlt", "HotkeyShift", "ShowTrailerWnd", "WheelOverIcon")},
             {"TriggerMouseWheel": "1", "TriggerArrowKeys": "0", "TriggerPageUpDownKeys": "0",
-             "HotkeyControl": "1", "HotkeyAlt": "1", "HotkeyShift": "0", "ShowTrailerWnd": "1"})
+             "HotkeyControl": "1", "HotkeyAlt": "1", "HotkeyShift": "0", "ShowTrailerWnd": "1",
+             "WheelOverIcon": "1"})
         wait_until(lambda: not windows("^Sonaro$"), "the splash to go")
 
     def test_end_request_during_the_first_run_dialog_ends_sonaro(self):
@@ -591,8 +680,8 @@ class DesktopTest(unittest.TestCase):
             self.runs.append(run)
             dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
             # From OK: Cancel, then from the top left the wheel and arrow
-            # boxes, Ctrl, Alt, Shift, then the logon box.
-            press(dialog, *(["Tab"] * 7 + ["space", "Return"]))
+            # boxes, the wheel over the icon, Ctrl, Alt, Shift, then the logon box.
+            press(dialog, *(["Tab"] * 8 + ["space", "Return"]))
             wait_until(lambda: not windows("^Sonaro Settings$"), "the dialog to close")
             run.end()
             os.remove(run.ini)   # a first run again next time

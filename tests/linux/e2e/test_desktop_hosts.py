@@ -19,7 +19,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_desktop import (  # noqa: E402  (re-executes inside the bench first)
     DesktopTest, LEFT_40, MENU_IFACE, ITEM_IFACE, WATCHER, geometry, read_log, run, screen_size,
-    set_volume, start_private_bus, stop_private_bus, wait_until, windows)
+    set_volume, sink_words, start_private_bus, stop_private_bus, wait_until, windows)
 import dbus  # noqa: E402
 
 # A tray or panel must show the icon this soon after it is there.
@@ -286,6 +286,48 @@ class RealHostsTest(DesktopTest):
         x, y, w, h = geometry(icon)
         run("xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "--repeat", "2", "--delay", "60", "1")
         wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog after a double click")
+        self.assertIsNone(run_.proc.poll())
+
+    def test_the_wheel_over_the_xembed_icon_steps_without_the_combination(self):
+        self.stop_watcher_stand_in()
+        self.hosts.trayer()
+        # Ctrl alone: with Alt, Qt would turn the notch sideways before the icon sees it.
+        run_ = self.start(options={"ShowTrailerMS": 300, "HotkeyAlt": 0})
+        icon = self.wait_full_icon("wheel")
+        x, y, w, h = geometry(icon)
+        run("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+        for button, percent in (("4", 45), ("4", 50), ("5", 45)):
+            run("xdotool", "click", button)
+            wait_until(lambda: round(sink_words()[0] / 65535 * 100) == percent,
+                       "%d %% after button %s" % (percent, button))
+        # With the combination held, the desktop-wide wheel takes the notch:
+        # one step, not two.
+        run("xdotool", "keydown", "ctrl")
+        try:
+            run("xdotool", "click", "4")
+        finally:
+            run("xdotool", "keyup", "ctrl")
+        wait_until(lambda: round(sink_words()[0] / 65535 * 100) == 50, "50 % after Ctrl and a notch")
+        # Away from the icon, a plain notch is no step.
+        run("xdotool", "mousemove", str(x + w + 200), str(y + h // 2), "click", "4")
+        set_volume("20%")
+        wait_until(lambda: self.notifications() and self.notifications()[-1]["body"].startswith("Volume:  20%"),
+                   "the outside change")
+        self.assertEqual([n["body"].split("\n")[0] for n in self.notifications()],
+                         ["Volume:  45%", "Volume:  50%", "Volume:  45%", "Volume:  50%", "Volume:  20%"])
+        self.assertIsNone(run_.proc.poll())
+
+    def test_a_middle_click_on_the_xembed_icon_toggles_mute(self):
+        self.stop_watcher_stand_in()
+        self.hosts.trayer()
+        run_ = self.start()
+        icon = self.wait_full_icon("mute")
+        x, y, w, h = geometry(icon)
+        muted = lambda: "yes" in run("pactl", "get-sink-mute", "@DEFAULT_SINK@")  # noqa: E731
+        run("xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "2")
+        wait_until(muted, "the sink muted")
+        run("xdotool", "click", "2")
+        wait_until(lambda: not muted(), "the sink unmuted")
         self.assertIsNone(run_.proc.poll())
 
     # --- 3. the popup's place ------------------------------------------------

@@ -50,6 +50,18 @@ def icon_columns(region):
     return sum(1 for c in range(w) if sum(1 for row in rows if apart(row[c * 3:c * 3 + 3])) >= ICON_COLUMN_PIXELS)
 
 
+def icon_centre(region):
+    """The screen point in the middle of the drawing in the region."""
+    x0, y0, w, h = region
+    width, height, pixels = screenshot()
+    rows = [pixels[(y * width + x0) * 3:(y * width + x0 + w) * 3] for y in range(max(y0, 0), min(y0 + h, height))]
+    background = collections.Counter(row[i:i + 3] for row in rows for i in range(0, len(row), 3)).most_common(1)[0][0]
+    drawn = [c for c in range(w)
+             if sum(1 for row in rows if max(abs(a - b) for a, b in zip(row[c * 3:c * 3 + 3], background)) > 48)
+             >= ICON_COLUMN_PIXELS]
+    return x0 + drawn[len(drawn) // 2], y0 + h // 2
+
+
 class RealDesktop:
     """The cases for one tray host and one notification server."""
 
@@ -125,6 +137,17 @@ class RealDesktop:
         run = self.start()
         self.item_in_the_host(run)
         self.expect_icon_drawn()
+
+    def test_the_wheel_over_the_icon_in_the_panel_steps_up_and_down(self):
+        run = self.start()
+        self.item_in_the_host(run)
+        self.expect_icon_drawn()
+        x, y = icon_centre(self.host.window())
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "4"], check=True)
+        wait_until(lambda: round(sink_words()[0] / 65535 * 100) == 45, "45 % after a notch up over the icon")
+        subprocess.run(["xdotool", "click", "5"], check=True)
+        subprocess.run(["xdotool", "click", "5"], check=True)
+        wait_until(lambda: round(sink_words()[0] / 65535 * 100) == 35, "35 % after two notches down")
 
     def test_wheel_notch_is_answered_and_shown_by_the_notification_server(self):
         # Announcements that stay long enough to be seen, and replaced, on a

@@ -12,7 +12,8 @@
 namespace {
 
 // The blocks of ids only the Linux edition shows, each followed by a gap.
-const std::pair<int, int> kLinuxBlocks[] = {{text::kLinuxFirst, text::kLinuxLast}, {text::kSaveFirst, text::kSaveLast}, {text::kMuted, text::kMuted}};
+const std::pair<int, int> kLinuxBlocks[] = {{text::kLinuxFirst, text::kLinuxLast}, {text::kSaveFirst, text::kSaveLast}, {text::kMuted, text::kMuted},
+                                            {text::kGestureFirst, text::kGestureLast}};
 
 TEST(LanguageRule, AKnownStoredChoiceWinsElseTheSystemsLanguage)
 {
@@ -51,6 +52,14 @@ TEST(TextTable, EveryIdHasBothLanguagesAndNoLinuxTextSpeaksOfTheRegistry)
             }
         }
     }
+    // The blocks keep apart: a block that reaches into another hides its texts.
+    for (const auto& a : kLinuxBlocks) {
+        for (const auto& b : kLinuxBlocks) {
+            if (&a != &b)
+                EXPECT_TRUE(a.second < b.first || b.second < a.first) << a.first << " and " << b.first;
+        }
+    }
+    EXPECT_STREQ(LookUpText(TextLanguage::English, text::kSaveHeadline), L"Sonaro cannot save this setting.");
     for (const auto& block : kLinuxBlocks)
         EXPECT_STREQ(LookUpText(TextLanguage::German, block.second + 1), L"") << block.second + 1;
     EXPECT_STREQ(LookUpText(TextLanguage::English, text::kLast + 1), L"");
@@ -79,8 +88,8 @@ TEST(TextTable, EveryCheckBoxAndButtonHasItsOwnAltLetterInItsDialog)
 {
     using namespace text;
     const std::vector<std::vector<int>> dialogs = {
-        {kSettingsWheel, kSettingsArrows, kKeyCtrl, kKeyAlt, kKeyShift, kSettingsAutostart, kSettingsNotify, kButtonOk,
-         kButtonCancel},
+        {kSettingsWheel, kSettingsArrows, kKeyCtrl, kKeyAlt, kKeyShift, kSettingsAutostart, kSettingsNotify,
+         kSettingsWheelOverIcon, kButtonOk, kButtonCancel},
         {kButtonOk, kButtonCancel}, // the language dialog
         {kButtonOk},                // the info dialog
     };
