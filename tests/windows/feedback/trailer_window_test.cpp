@@ -203,7 +203,8 @@ std::wstring WindowText(HWND window)
 }
 
 // Screen readers (UI Automation, MSAA) read the popup by its window text and
-// hear a change by the name-change event.
+// hear a change by the name-change event. The text follows the level while
+// the popup is up, as the monitor shows it on a change.
 TEST_F(TrailerWindow, WindowTextIsTheLevelLineAndItsChangeIsAnnounced)
 {
     g_nameChanges.clear();
@@ -211,13 +212,16 @@ TEST_F(TrailerWindow, WindowTextIsTheLevelLineAndItsChangeIsAnnounced)
                                          GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
     simulated::SetWords(27524, 27524);
+    ShowAndKeep();
     EXPECT_TRUE(PumpUntil([&] { return WindowText(trailer) == L"Volume:  42%"; })) << ::testing::PrintToString(
         WindowText(trailer));
-    EXPECT_TRUE(PumpUntil([&] { return std::count(g_nameChanges.begin(), g_nameChanges.end(), trailer) == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return std::count(g_nameChanges.begin(), g_nameChanges.end(), trailer) >= 1; }));
 
+    const auto before = std::count(g_nameChanges.begin(), g_nameChanges.end(), trailer);
     simulated::SetWords(65535, 65535);
     EXPECT_TRUE(PumpUntil([&] { return WindowText(trailer) == L"Volume: 100%"; }));
-    EXPECT_TRUE(PumpUntil([&] { return std::count(g_nameChanges.begin(), g_nameChanges.end(), trailer) == 2; }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return std::count(g_nameChanges.begin(), g_nameChanges.end(), trailer) == before + 1; }));
     UnhookWinEvent(hook);
 }
 
