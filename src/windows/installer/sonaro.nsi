@@ -24,10 +24,10 @@ SetCompressor /SOLID lzma
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUN_VALUE "Sonaro"
 !define COPY_MARK "Local\Orvane.Sonaro.SingleCopy"
-; How long a running Sonaro gets to close by itself before it is ended, in
-; steps of 100 ms.
-!define CLOSE_PATIENCE 100
-!define KILL_PATIENCE 50
+; How long a running Sonaro gets to close by itself before it is ended, and
+; then to be gone, in milliseconds.
+!define CLOSE_PATIENCE_MS 10000
+!define KILL_PATIENCE_MS 5000
 
 Name "${FULL_NAME} ${VERSION}"
 OutFile "${OUT_FILE}"
@@ -84,8 +84,70 @@ Var SonaroWasRunning
 
 ; The same functions for the installer and (prefixed un.) the uninstaller.
 !macro SonaroProcessFunctions un
-; $0 = 1 while a Sonaro runs in this session: it holds its single-copy mark.
-Function ${un}IsSonaroRunning
+; Ends the install folder's Sonaro: every dialog window of it gets WM_CLOSE,
+; which Sonaro takes as its end command; a copy that has not ended after
+; CLOSE_PATIENCE_MS is ended outright. A Sonaro.exe elsewhere (or another
+; program of that name) is none of this installer's business: it is neither
+; signalled nor waited for, though it holds the same single-copy mark.
+; Aborts if the install folder's copy survives. $SonaroWasRunning tells
+; whether there was one.
+; The main window is hidden after the splash, so windows are found by class.
+Function ${un}EndSonaro
+  StrCpy $SonaroWasRunning 0
+  ; $R7 = how many process handles wait on the stack, one per window found.
+  StrCpy $R7 0
+  StrCpy $R0 0
+  ${Do}
+    System::Call 'user32::FindWindowExW(p 0, p R0, w "#32770", p 0) p .R0'
+    ${If} $R0 P= 0
+      ${Break}
+    ${EndIf}
+    System::Call 'user32::GetWindowThreadProcessId(p R0, *i .R1)'
+    ; SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE
+    System::Call 'kernel32::OpenProcess(i 0x00101001, i 0, i R1) p .R2'
+    ${If} $R2 P<> 0
+      StrCpy $R3 ""
+      System::Call 'kernel32::QueryFullProcessImageNameW(p R2, i 0, w .R3, *i ${NSIS_MAX_STRLEN})'
+      ${If} $R3 == "$INSTDIR\Sonaro.exe"
+        System::Call 'user32::PostMessageW(p R0, i ${WM_CLOSE}, p 0, p 0)'
+        Push $R2
+        IntOp $R7 $R7 + 1
+        StrCpy $SonaroWasRunning 1
+      ${Else}
+        System::Call 'kernel32::CloseHandle(p R2)'
+      ${EndIf}
+    ${EndIf}
+  ${Loop}
+  ${If} $SonaroWasRunning = 1
+    DetailPrint "Ending the running Sonaro"
+  ${EndIf}
+  ; Every handle is closed before an abort, so the stack is left as found.
+  StrCpy $R6 0
+  ${DoWhile} $R7 > 0
+    Pop $R2
+    IntOp $R7 $R7 - 1
+    System::Call 'kernel32::WaitForSingleObject(p R2, i ${CLOSE_PATIENCE_MS}) i .R4'
+    ${If} $R4 <> 0
+      System::Call 'kernel32::TerminateProcess(p R2, i 1)'
+      System::Call 'kernel32::WaitForSingleObject(p R2, i ${KILL_PATIENCE_MS}) i .R4'
+    ${EndIf}
+    ${If} $R4 <> 0
+      StrCpy $R6 1
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p R2)'
+  ${Loop}
+  ${If} $R6 = 1
+    MessageBox MB_OK|MB_ICONSTOP "$(StillRunning)" /SD IDOK
+    Abort
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro SonaroProcessFunctions ""
+!insertmacro SonaroProcessFunctions "un."
+
+; $0 = 1 while a Sonaro runs in this session, wherever it lies: it holds its
+; single-copy mark, and a second copy would end at once.
+Function IsSonaroRunning
   System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${COPY_MARK}") p .r0'
   ${If} $0 P<> 0
     System::Call 'kernel32::CloseHandle(p r0)'
@@ -94,77 +156,6 @@ Function ${un}IsSonaroRunning
     StrCpy $0 0
   ${EndIf}
 FunctionEnd
-
-; Every dialog window of the install folder's Sonaro.exe gets WM_CLOSE, which Sonaro
-; takes as its end command; with $R9 = 1 the processes are ended outright.
-; The main window is hidden after the splash, so windows are found by class.
-Function ${un}SignalSonaro
-  StrCpy $R0 0
-  ${Do}
-    System::Call 'user32::FindWindowExW(p 0, p R0, w "#32770", p 0) p .R0'
-    ${If} $R0 P= 0
-      ${Break}
-    ${EndIf}
-    System::Call 'user32::GetWindowThreadProcessId(p R0, *i .R1)'
-    ; PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE
-    System::Call 'kernel32::OpenProcess(i 0x1001, i 0, i R1) p .R2'
-    ${If} $R2 P<> 0
-      StrCpy $R3 ""
-      System::Call 'kernel32::QueryFullProcessImageNameW(p R2, i 0, w .R3, *i ${NSIS_MAX_STRLEN})'
-      ; Only the copy in the install folder: a Sonaro.exe elsewhere (or
-      ; another program of that name) is none of this installer's business.
-      ${If} $R3 == "$INSTDIR\Sonaro.exe"
-        ${If} $R9 = 1
-          System::Call 'kernel32::TerminateProcess(p R2, i 1)'
-        ${Else}
-          System::Call 'user32::PostMessageW(p R0, i ${WM_CLOSE}, p 0, p 0)'
-        ${EndIf}
-      ${EndIf}
-      System::Call 'kernel32::CloseHandle(p R2)'
-    ${EndIf}
-  ${Loop}
-FunctionEnd
-
-; Waits up to $R8 steps of 100 ms for Sonaro to be gone; $0 = 1 if it still runs.
-Function ${un}WaitForSonaroGone
-  ${Do}
-    Call ${un}IsSonaroRunning
-    ${If} $0 = 0
-    ${OrIf} $R8 <= 0
-      ${Break}
-    ${EndIf}
-    Sleep 100
-    IntOp $R8 $R8 - 1
-  ${Loop}
-FunctionEnd
-
-; Ends a running Sonaro: asked first, then forced; aborts if it survives both.
-; $SonaroWasRunning tells whether there was one.
-Function ${un}EndSonaro
-  Call ${un}IsSonaroRunning
-  StrCpy $SonaroWasRunning $0
-  ${If} $0 = 0
-    Return
-  ${EndIf}
-  DetailPrint "Ending the running Sonaro"
-  StrCpy $R9 0
-  Call ${un}SignalSonaro
-  StrCpy $R8 ${CLOSE_PATIENCE}
-  Call ${un}WaitForSonaroGone
-  ${If} $0 = 1
-    StrCpy $R9 1
-    Call ${un}SignalSonaro
-    StrCpy $R8 ${KILL_PATIENCE}
-    Call ${un}WaitForSonaroGone
-  ${EndIf}
-  ${If} $0 = 1
-    MessageBox MB_OK|MB_ICONSTOP "$(StillRunning)" /SD IDOK
-    Abort
-  ${EndIf}
-FunctionEnd
-!macroend
-!insertmacro SonaroProcessFunctions ""
-!insertmacro SonaroProcessFunctions "un."
 
 Function StartSonaroUnlessRunning
   Call IsSonaroRunning

@@ -33,6 +33,12 @@ public:
         return true;
     }
 
+    // Consumer only: whether a Pop would find nothing.
+    bool Empty() const
+    {
+        return m_head.load(std::memory_order_relaxed) == m_tail.load(std::memory_order_acquire);
+    }
+
 private:
     std::atomic<unsigned> m_head{0}; // next to take, written by the consumer
     std::atomic<unsigned> m_tail{0}; // next free, written by the producer

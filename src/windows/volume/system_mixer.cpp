@@ -18,6 +18,7 @@ constexpr CLSID kClsidDeviceEnumerator = {0xBCDE0395, 0xE52F, 0x467C, {0x8E, 0x3
 constexpr IID kIidDeviceEnumerator = {0xA95664D2, 0x9614, 0x4F35, {0xA7, 0x46, 0xDE, 0x8D, 0xB6, 0x36, 0x17, 0xE6}};
 constexpr IID kIidEndpointVolume = {0x5CDF2C82, 0x841E, 0x4546, {0x97, 0x22, 0x0C, 0xF7, 0x40, 0x78, 0x22, 0x9A}};
 constexpr IID kIidNotificationClient = {0x7991EEC9, 0x7E89, 0x4D85, {0x83, 0x90, 0x6C, 0x70, 0x3C, 0xEC, 0x60, 0xC0}};
+constexpr IID kIidVolumeCallback = {0x657804FA, 0xD6AD, 0x4496, {0x8A, 0x60, 0x35, 0x27, 0x52, 0xAF, 0x4F, 0x89}};
 constexpr IID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // While a thread has no endpoint it looks again at most this often.
@@ -33,8 +34,22 @@ std::atomic<DeviceEnumeratorFactory> s_factory{&CreateSystemEnumerator};
 
 // Tells the owning thread that the devices changed. The system calls it on a
 // thread of its own, so it only raises a flag.
+// Where a thread's mixer announces the changes the system reports: a window
+// and the message posted to it, or none. Read on the system's threads.
+struct ChangeListener {
+    std::atomic<HWND> window{nullptr};
+    std::atomic<UINT> message{0};
+
+    void Announce() const
+    {
+        if (HWND target = window.load())
+            PostMessageW(target, message.load(), 0, 0);
+    }
+};
+
 class DeviceWatch final : public IMMNotificationClient {
 public:
+    explicit DeviceWatch(const ChangeListener& listener) : m_listener(listener) {}
     // Starts raised: the first use looks up the device.
     std::atomic<bool> changed{true};
 
@@ -53,8 +68,10 @@ public:
 
     HRESULT STDMETHODCALLTYPE OnDefaultDeviceChanged(EDataFlow flow, ERole role, LPCWSTR) override
     {
-        if (flow == eRender && role == eConsole)
+        if (flow == eRender && role == eConsole) {
             changed = true;
+            m_listener.Announce();
+        }
         return S_OK;
     }
     // A machine that starts before its audio service, or a device plugged in
@@ -62,19 +79,68 @@ public:
     HRESULT STDMETHODCALLTYPE OnDeviceStateChanged(LPCWSTR, DWORD) override
     {
         changed = true;
+        m_listener.Announce();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE OnDeviceAdded(LPCWSTR) override
     {
         changed = true;
+        m_listener.Announce();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE OnDeviceRemoved(LPCWSTR) override
     {
         changed = true;
+        m_listener.Announce();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE OnPropertyValueChanged(LPCWSTR, const PROPERTYKEY) override { return S_OK; }
+
+private:
+    const ChangeListener& m_listener;
+};
+
+// Tells the listener of every change of the endpoint's level, whoever made
+// it. The system calls it on a thread of its own and may hold a reference
+// after the unregistering returns, so it lives by its reference count.
+class VolumeWatch final : public IAudioEndpointVolumeCallback {
+public:
+    // The listener is copied: a late call may come after the mixer has gone.
+    VolumeWatch(HWND window, UINT message) : m_window(window), m_message(message) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (IsEqualIID(iid, kIidUnknown) || IsEqualIID(iid, kIidVolumeCallback)) {
+            *object = static_cast<IAudioEndpointVolumeCallback*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE OnNotify(PAUDIO_VOLUME_NOTIFICATION_DATA) override
+    {
+        if (m_live.load())
+            PostMessageW(m_window, m_message, 0, 0);
+        return S_OK;
+    }
+    // Unregistered: a call still under way on the system's thread says nothing.
+    void Silence() { m_live = false; }
+
+private:
+    ~VolumeWatch() = default;
+    std::atomic<ULONG> m_references{1};
+    std::atomic<bool> m_live{true};
+    const HWND m_window;
+    const UINT m_message;
 };
 
 class ComApartment {
@@ -126,28 +192,51 @@ public:
     // device change.
     void EndpointRefusedWrite()
     {
-        m_endpoint.reset();
+        ReleaseEndpoint();
         m_refusedWrites = true;
     }
 
     bool HasEndpoint() const { return m_endpoint.get() != nullptr; }
+    // Both watches stand: every change will be announced, no poll is needed.
+    bool AnnouncesChanges() const { return m_watching && m_volumeWatch.get() != nullptr; }
+
+    void SetListener(HWND window, UINT message)
+    {
+        m_listener.message = message;
+        m_listener.window = window;
+        // Registered at the next look-up, which comes at once.
+        ReleaseEndpoint();
+        m_watch.changed = true;
+    }
 
     void Forget()
     {
+        ReleaseEndpoint();
         if (m_watching)
             m_enumerator->UnregisterEndpointNotificationCallback(&m_watch);
         m_watching = false;
-        m_endpoint.reset();
         m_enumerator.reset();
         m_refusedWrites = false;
         m_watch.changed = true;
     }
 
 private:
+    // The level watch is unregistered before the endpoint goes.
+    void ReleaseEndpoint()
+    {
+        if (m_volumeWatch) {
+            m_volumeWatch->Silence();
+            if (m_endpoint)
+                m_endpoint->UnregisterControlChangeNotify(m_volumeWatch.get());
+            m_volumeWatch.reset();
+        }
+        m_endpoint.reset();
+    }
+
     void LookUp()
     {
         m_lastLookUp = TickCountMs();
-        m_endpoint.reset();
+        ReleaseEndpoint();
         if (!m_enumerator) {
             // Tried again at the next look-up when it fails: the audio
             // service may not be up yet.
@@ -165,15 +254,24 @@ private:
         // Taken on its word, with no write to test it: a test write would
         // announce a volume change to every program and could lose a step.
         m_endpoint = std::move(endpoint);
+        // Only a thread that announces changes watches the level; without the
+        // watch its owner keeps polling.
+        if (HWND window = m_listener.window.load()) {
+            ComPtr<VolumeWatch> watch(new VolumeWatch(window, m_listener.message.load()));
+            if (SUCCEEDED(m_endpoint->RegisterControlChangeNotify(watch.get())))
+                m_volumeWatch = std::move(watch);
+        }
     }
 
     ComApartment m_apartment;
     ComPtr<IMMDeviceEnumerator> m_enumerator;
-    DeviceWatch m_watch;
+    ChangeListener m_listener;
+    DeviceWatch m_watch{m_listener};
     bool m_watching = false;
     bool m_refusedWrites = false;
     uint32_t m_lastLookUp = 0;
     ComPtr<IAudioEndpointVolume> m_endpoint;
+    ComPtr<VolumeWatch> m_volumeWatch; // registered on m_endpoint
 };
 
 ThreadMixer& CurrentThreadMixer()
@@ -222,6 +320,16 @@ void SetDeviceEnumeratorFactory(DeviceEnumeratorFactory factory)
 bool SystemMixerHasEndpoint()
 {
     return CurrentThreadMixer().HasEndpoint();
+}
+
+void SetMixerChangeListener(HWND window, UINT message)
+{
+    CurrentThreadMixer().SetListener(window, message);
+}
+
+bool SystemMixerAnnouncesChanges()
+{
+    return CurrentThreadMixer().AnnouncesChanges();
 }
 
 void ForgetSystemMixer()

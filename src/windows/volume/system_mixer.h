@@ -23,5 +23,17 @@ void SetDeviceEnumeratorFactory(DeviceEnumeratorFactory factory);
 // watch then reports changes, and no periodic look-up is needed.
 bool SystemMixerHasEndpoint();
 
+// The calling thread's mixer posts the message to the window whenever the
+// system reports a change of the endpoint's level (by anybody) or of the
+// devices; null posts nothing. The level is watched from the next look-up,
+// which comes at the next use. The system calls from threads of its own, so
+// only a message crosses over.
+void SetMixerChangeListener(HWND window, UINT message);
+
+// True while the calling thread's mixer has both watches standing: every
+// change is announced, and its owner need not poll. Never with the
+// wave-output fallback.
+bool SystemMixerAnnouncesChanges();
+
 // Drops the calling thread's enumerator and endpoint; the next use starts over.
 void ForgetSystemMixer();

@@ -28,6 +28,12 @@ std::atomic<HWND> s_listener{nullptr};
 std::atomic<UINT> s_listenerMessage{0};
 // Auto-reset: one wake-up covers every step queued before the thread runs.
 HANDLE s_wake = nullptr;
+// Under Wine setting an event is a round trip to the server, paid inside the
+// hook: it is set only when the thread is about to wait, so a burst pays one
+// wake-up. Lost wake-ups are ruled out by the fences on both sides (see
+// WaitForWork and QueueWheelStep): either the thread sees the step before it
+// waits, or the hook sees the thread waiting and sets the event.
+std::atomic<bool> s_sleeping{false};
 
 void MakeQueuedSteps()
 {
@@ -56,6 +62,23 @@ void MakeQueuedSteps()
         Sleep(INFINITE);
 }
 
+// Waits for a step, a message or the tick; returns at once when a step is
+// already queued.
+DWORD WaitForWork(DWORD tick)
+{
+    s_sleeping.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!s_ring.Empty()) {
+        // The hook may have seen the flag and set the event as well: the next
+        // wait then returns at once and finds nothing, which costs nothing.
+        s_sleeping.store(false, std::memory_order_relaxed);
+        return WAIT_OBJECT_0;
+    }
+    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &s_wake, tick, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    s_sleeping.store(false, std::memory_order_relaxed);
+    return woke;
+}
+
 DWORD WINAPI VolumeThreadProc(LPVOID)
 {
     s_threadId = GetCurrentThreadId();
@@ -64,7 +87,7 @@ DWORD WINAPI VolumeThreadProc(LPVOID)
     for (;;) {
         // With an endpoint the device watch tells of changes: no tick.
         const DWORD tick = SystemMixerHasEndpoint() ? INFINITE : kLookUpTickMs;
-        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &s_wake, tick, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        const DWORD woke = WaitForWork(tick);
         if (s_stopped.load())
             Park();
         MakeQueuedSteps();
@@ -110,7 +133,11 @@ bool QueueWheelStep(bool up)
         return false;
     }
     s_queued.fetch_add(1);
-    if (s_wake)
+    // Pairs with the fence in WaitForWork: the step is published before the
+    // flag is read. Only the first step after the thread went to sleep wakes
+    // it; the others find the flag already cleared.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (s_sleeping.load(std::memory_order_relaxed) && s_sleeping.exchange(false) && s_wake)
         SetEvent(s_wake);
     return true;
 }

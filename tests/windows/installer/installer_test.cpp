@@ -398,6 +398,41 @@ TEST_F(Installer, OpensWithAWelcomeThenTheLicenceInTheUsersLanguage)
     // Ended here by the test; nothing was installed.
 }
 
+// A Sonaro.exe run from elsewhere (an unpacked zip, another build) is none
+// of the installer's business: installing and uninstalling go through
+// without ending it or waiting for it, though it holds the same single-copy
+// mark as the installed one.
+TEST_F(Installer, LeavesASonaroOutsideTheInstallFolderRunning)
+{
+    std::wstring built = InstallerPath();
+    built.resize(built.find(L"\\installer\\"));
+    built += L"\\bin\\";
+    const std::wstring elsewhere = KnownFolder(CSIDL_LOCAL_APPDATA) + L"\\SonaroElsewhere";
+    CreateDirectoryW(elsewhere.c_str(), nullptr);
+    const wchar_t* const program[] = {L"Sonaro.exe", L"Kernova8.dll", L"Lexora.dll", L"Panelix.dll"};
+    for (const wchar_t* file : program)
+        ASSERT_TRUE(CopyFileW((built + file).c_str(), (elsewhere + L"\\" + file).c_str(), FALSE)) << Narrow(file);
+    SetRegDword(kStoreKey, L"FirstRunDone", 1);
+    {
+        Process outside(L"\"" + elsewhere + L"\\Sonaro.exe\"");
+        ASSERT_TRUE(outside.Started());
+        ASSERT_TRUE(WaitFor([&] { return ShowsADialog(outside.Id()); })) << "Sonaro showed nothing";
+        ASSERT_TRUE(SonaroRuns());
+
+        EXPECT_EQ(RunInstaller(), 0u);
+        EXPECT_TRUE(Exists(InstallFolder() + L"\\Sonaro.exe"));
+        EXPECT_FALSE(outside.Ended(0)) << "the installer ended a Sonaro outside its folder";
+
+        Process uninstall(L"\"" + InstallFolder() + L"\\Uninstall.exe\" /S");
+        ASSERT_TRUE(uninstall.Started());
+        EXPECT_TRUE(WaitFor([&] { return !Exists(InstallFolder()); })) << "the install folder is still there";
+        EXPECT_FALSE(outside.Ended(0)) << "the uninstaller ended a Sonaro outside its folder";
+    }
+    for (const wchar_t* file : program)
+        DeleteFileW((elsewhere + L"\\" + file).c_str());
+    RemoveDirectoryW(elsewhere.c_str());
+}
+
 // Asked whether to keep the settings, the user says no: the uninstaller's
 // dialogs are answered as a user would click them.
 TEST_F(Installer, UninstallAskedToForgetTheSettingsRemovesThem)

@@ -45,7 +45,23 @@ public:
         return E_NOINTERFACE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        if (callback)
+            ++releasesWhileWatched;
+        return 1;
+    }
+
+    // The level watch registered, holding a reference as the system does,
+    // and how often the endpoint was let go while it was still registered.
+    IAudioEndpointVolumeCallback* callback = nullptr;
+    int releasesWhileWatched = 0;
+    // Another program changed the level: the watch hears of it.
+    void AnnounceChange()
+    {
+        if (callback)
+            callback->OnNotify(nullptr);
+    }
 
     HRESULT STDMETHODCALLTYPE GetMasterVolumeLevelScalar(FLOAT* level) override
     {
@@ -100,8 +116,22 @@ public:
     HRESULT STDMETHODCALLTYPE GetMasterVolumeLevel(FLOAT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetChannelVolumeLevel(UINT, FLOAT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetChannelVolumeLevelScalar(UINT, FLOAT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RegisterControlChangeNotify(IAudioEndpointVolumeCallback*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UnregisterControlChangeNotify(IAudioEndpointVolumeCallback*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RegisterControlChangeNotify(IAudioEndpointVolumeCallback* c) override
+    {
+        if (!c || callback)
+            return E_INVALIDARG;
+        c->AddRef();
+        callback = c;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE UnregisterControlChangeNotify(IAudioEndpointVolumeCallback* c) override
+    {
+        if (!c || c != callback)
+            return E_INVALIDARG;
+        callback = nullptr;
+        c->Release();
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE SetMute(WINBOOL, LPCGUID) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetMute(WINBOOL*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetVolumeStepInfo(UINT*, UINT*) override { return E_NOTIMPL; }

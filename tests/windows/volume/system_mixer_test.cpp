@@ -225,3 +225,45 @@ TEST_F(EndpointMixer, EndpointRefusingWritesFallsBackForTheStep)
 }
 
 } // namespace
+
+// A thread that announces changes watches its endpoint's level: a change by
+// anybody, or of the default device, posts its message; the watch moves with
+// the device and is unregistered before the endpoint is let go. A thread
+// without a listener watches nothing and keeps polling.
+TEST_F(EndpointMixer, WatchesTheLevelWhereAChangeIsAnnounced)
+{
+    constexpr UINT kChanged = WM_APP + 7;
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    auto announced = [&] {
+        MSG msg;
+        return PeekMessageW(&msg, window, kChanged, kChanged, PM_REMOVE) != FALSE;
+    };
+    g_enumerator.defaultDevice = &m_deviceA;
+    PrepareSystemMixer();
+    EXPECT_EQ(m_a.callback, nullptr) << "a thread without a listener watches nothing";
+    EXPECT_FALSE(SystemMixerAnnouncesChanges());
+
+    SetMixerChangeListener(window, kChanged);
+    EXPECT_EQ(ReadMapper(), Pair(32768));
+    ASSERT_NE(m_a.callback, nullptr) << "no level watch registered";
+    EXPECT_TRUE(SystemMixerAnnouncesChanges());
+    EXPECT_FALSE(announced());
+    m_a.AnnounceChange();
+    EXPECT_TRUE(announced()) << "a level change was not announced";
+
+    g_enumerator.defaultDevice = &m_deviceB;
+    g_enumerator.client->OnDefaultDeviceChanged(eRender, eConsole, L"b");
+    EXPECT_TRUE(announced()) << "a device change was not announced";
+    EXPECT_EQ(ReadMapper(), Pair(16384));
+    EXPECT_EQ(m_a.callback, nullptr) << "the old endpoint's watch stayed";
+    ASSERT_NE(m_b.callback, nullptr) << "the watch did not move to the new endpoint";
+    m_b.AnnounceChange();
+    EXPECT_TRUE(announced());
+
+    SetMixerChangeListener(nullptr, 0);
+    EXPECT_EQ(m_b.callback, nullptr);
+    EXPECT_EQ(m_a.releasesWhileWatched + m_b.releasesWhileWatched, 0) << "an endpoint let go while watched";
+    ForgetSystemMixer();
+    DestroyWindow(window);
+}
