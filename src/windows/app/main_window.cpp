@@ -59,7 +59,7 @@ void ProbeOptionStore(HWND window)
 void UpdateArrowKeysTimer(HWND window)
 {
     if (ReadOptionBOOL(opt::kTriggerArrowKeys, 0))
-        UpdateArrowKeysTimer(window);
+        SetTimer(window, kTimerArrowKeys, kArrowKeysPeriodMs, nullptr);
     else
         KillTimer(window, kTimerArrowKeys);
 }

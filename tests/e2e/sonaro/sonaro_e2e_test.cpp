@@ -159,6 +159,25 @@ TEST_F(SonaroE2E, CtrlAltWheelStepsUpAndIsAnnouncedButNotWithShift)
     EXPECT_FALSE(IsWindowVisible(sonaro.TrailerWindow()));
 }
 
+// With the arrow keys switched on (and the combination the settings dialog
+// writes beside them) the program starts, arms the arrow keys' tick and keeps
+// running while a chord is held as a person holds it. Whether the chord
+// steps is left to the core's tests: keys injected here have not reached the
+// program's arrow-key tick under Wine, with or without the tick's timer
+// change, so a step cannot be asked of this case.
+TEST_F(SonaroE2E, StartsAndRunsWithTheArrowKeysOn)
+{
+    WriteStoredDword(L"TriggerArrowKeys", 1);
+    WriteStoredDword(L"HotkeyControl", 1);
+    WriteStoredDword(L"HotkeyAlt", 1);
+    WriteStoredDword(L"HotkeyShift", 0);
+    SonaroProcess sonaro;
+    StartAndWaitUntilSplashHidden(sonaro);
+    const WORD ctrlAlt[] = {VK_CONTROL, VK_MENU};
+    PressChord(ctrlAlt, 2, VK_UP, 250);
+    EXPECT_TRUE(sonaro.IsRunning());
+}
+
 // The stage holds a winmm.dll and a wtsapi32.dll beside Sonaro.exe that leave
 // a marker file when loaded (as a Downloads folder might hold them). Wine is
 // told to prefer a native copy of both, as Windows takes the first found:

@@ -70,6 +70,16 @@ void ResetOptionStore()
     }
 }
 
+void WriteStoredDword(const wchar_t* name, DWORD value)
+{
+    HKEY store = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, StoreKey().c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &store,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(store, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(store);
+}
+
 DWORD ReadStoredDword(const wchar_t* name, DWORD fallback)
 {
     DWORD value = 0;
@@ -195,6 +205,20 @@ void PressKey(WORD key)
 {
     std::vector<INPUT> inputs{KeyInput(key, true), KeyInput(key, false)};
     SendKeys(inputs);
+}
+
+void PressChord(const WORD* modifiers, size_t count, WORD key, DWORD holdMs)
+{
+    std::vector<INPUT> down;
+    for (size_t i = 0; i < count; ++i)
+        down.push_back(KeyInput(modifiers[i], true));
+    down.push_back(KeyInput(key, true));
+    SendKeys(down);
+    Sleep(holdMs); // the hold itself, not a wait for a result
+    std::vector<INPUT> up{KeyInput(key, false)};
+    for (size_t i = count; i > 0; --i)
+        up.push_back(KeyInput(modifiers[i - 1], false));
+    SendKeys(up);
 }
 
 } // namespace e2e

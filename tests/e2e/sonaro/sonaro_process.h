@@ -22,6 +22,8 @@ std::wstring StagingFolder();
 // A fresh option store that has seen its first run already, so the settings
 // dialog stays shut unless a case wants it.
 void ResetOptionStore();
+// Writes a DWORD into the option store, as the settings dialog does.
+void WriteStoredDword(const wchar_t* name, DWORD value);
 // A DWORD from the option store; fallback when it is missing.
 DWORD ReadStoredDword(const wchar_t* name, DWORD fallback);
 
@@ -60,5 +62,8 @@ std::wstring ControlText(HWND dialog, int controlId);
 // injected like real input.
 void TurnWheelWith(const WORD* modifiers, size_t count);
 void PressKey(WORD key);
+// The modifiers held first, the key pressed and held for holdMs, then all
+// let go in reverse: as a person presses a chord.
+void PressChord(const WORD* modifiers, size_t count, WORD key, DWORD holdMs);
 
 } // namespace e2e
