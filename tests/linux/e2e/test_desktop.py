@@ -747,8 +747,9 @@ class DesktopTest(unittest.TestCase):
             self.runs.append(run)
             dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
             # From OK: Cancel, then from the top left the wheel and arrow
-            # boxes, the wheel over the icon, Ctrl, Alt, Shift, then the logon box.
-            press(dialog, *(["Tab"] * 8 + ["space", "Return"]))
+            # boxes, the wheel over the icon, Ctrl, Alt, Shift, the program
+            # under the pointer, then the logon box.
+            press(dialog, *(["Tab"] * 9 + ["space", "Return"]))
             wait_until(lambda: not windows("^Sonaro Settings$"), "the dialog to close")
             run.end()
             os.remove(run.ini)   # a first run again next time
