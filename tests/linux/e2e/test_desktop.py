@@ -508,7 +508,7 @@ class DesktopTest(unittest.TestCase):
         proc = subprocess.Popen([sys.executable, os.path.join(HERE, "app_window.py"), name, str(x), str(y)]
                                 + (["play"] if play else []), stdout=subprocess.PIPE, text=True,
                                 start_new_session=True)
-        self.addCleanup(lambda: (os.killpg(proc.pid, signal.SIGKILL), proc.wait()))
+        self.addCleanup(lambda: (os.killpg(proc.pid, signal.SIGKILL), proc.wait(), proc.stdout.close()))
         self.assertEqual(proc.stdout.readline().strip(), "ready")
         wait_until(lambda: windows("^%s$" % name), "the window " + name)
         return proc
