@@ -13,6 +13,7 @@ WheelOptions ReadWheelOptions()
     options.control = ReadOptionBOOL(opt::kHotkeyControl, 1) != 0;
     options.alt = ReadOptionBOOL(opt::kHotkeyAlt, 1) != 0;
     options.shift = ReadOptionBOOL(opt::kHotkeyShift, 0) != 0;
+    options.appWheel = ReadOptionBOOL(opt::kAppWheel, 1) != 0;
     return options;
 }
 
@@ -37,6 +38,19 @@ WheelStep DecideWheelStepHeld(const WheelOptions& options, const ComboKeys& held
     wanted.control = options.control;
     wanted.alt = options.alt;
     wanted.shift = options.shift;
+    if (!ComboMatches(wanted, held))
+        return WheelStep::None;
+    return ClassifyWheelDelta(delta);
+}
+
+WheelStep DecideAppWheelStepHeld(const WheelOptions& options, const ComboKeys& held, uint16_t delta)
+{
+    if (!options.trigger || !options.appWheel || options.shift)
+        return WheelStep::None;
+    ComboKeys wanted;
+    wanted.control = options.control;
+    wanted.alt = options.alt;
+    wanted.shift = true;
     if (!ComboMatches(wanted, held))
         return WheelStep::None;
     return ClassifyWheelDelta(delta);

@@ -12,6 +12,7 @@ struct WheelOptions {
     bool control = true; // "HotkeyControl"
     bool alt = true;     // "HotkeyAlt"
     bool shift = false;  // "HotkeyShift"
+    bool appWheel = true; // "AppWheel"
 };
 
 // Reads the four options from the store now.
@@ -26,6 +27,11 @@ WheelStep DecideWheelStepWith(const WheelOptions& options, uint16_t delta);
 // The same with Ctrl, Alt and Shift as they were at the event, for a source
 // that follows the key events in order with the wheel's.
 WheelStep DecideWheelStepHeld(const WheelOptions& options, const ComboKeys& held, uint16_t delta);
+
+// The gesture for the application under the pointer: the combination plus
+// Shift. Off when the combination holds Shift already (nothing could tell
+// the two apart) or "AppWheel" is off.
+WheelStep DecideAppWheelStepHeld(const WheelOptions& options, const ComboKeys& held, uint16_t delta);
 
 // The same with the options read from the store at this moment.
 WheelStep DecideWheelStep(uint16_t delta);

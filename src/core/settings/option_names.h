@@ -17,5 +17,7 @@ inline constexpr wchar_t kShowTrailerWnd[] = L"ShowTrailerWnd";
 inline constexpr wchar_t kShowTrailerMS[] = L"ShowTrailerMS";
 inline constexpr wchar_t kKeepTrailerWindow[] = L"KeepTrailerWindow";
 inline constexpr wchar_t kWheelOverIcon[] = L"WheelOverIcon";
+// The wheel with the combination plus Shift changes the application under the pointer.
+inline constexpr wchar_t kAppWheel[] = L"AppWheel";
 inline constexpr wchar_t kIsTrue[] = L"IsTrue";
 } // namespace opt

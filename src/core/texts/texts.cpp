@@ -128,6 +128,10 @@ static_assert(sizeof kMuteTexts / sizeof kMuteTexts[0] == text::kMuteLast - text
 constexpr TextPair kGestureTexts[] = {
     {L"Change the volume with the &wheel over the icon", L"Lautst\u00e4rke mit dem Mausrad \u00fcber dem Symbol \u00e4&ndern"},
     {L"Mute", L"Stumm"},
+    {L"Add Shift to change only the &program under the pointer",
+     L"Mit &Umschalt nur das Programm unter dem Mauszeiger \u00e4ndern"},
+    {L"(off while the combination includes Shift)", L"(aus, solange die Kombination Umschalt enth\u00e4lt)"},
+    {L"No sound from this window", L"Dieses Fenster gibt keinen Ton aus"},
 };
 
 static_assert(sizeof kGestureTexts / sizeof kGestureTexts[0] == text::kGestureLast - text::kGestureFirst + 1,

@@ -68,8 +68,13 @@ inline constexpr int kMuteLast = kMuted;
 // The Linux edition's gestures beyond the wheel with the combination.
 inline constexpr int kSettingsWheelOverIcon = 160;
 inline constexpr int kMenuMute = 161;
+inline constexpr int kSettingsAppWheel = 162;
+// Beside that box when the combination holds Shift already.
+inline constexpr int kAppWheelOffNote = 163;
+// The popup over a window whose process plays nothing.
+inline constexpr int kAppNoSound = 164;
 inline constexpr int kGestureFirst = kSettingsWheelOverIcon;
-inline constexpr int kGestureLast = kMenuMute;
+inline constexpr int kGestureLast = kAppNoSound;
 
 // The maker's web address, opened by the menu and the info dialog.
 inline constexpr wchar_t kWebsiteUrl[] = L"https://www.orvane.example/";

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "linux/app/app_wheel.h"
 #include "linux/app/arrow_key_tick.h"
 #include "linux/app/session_activity.h"
 #include "linux/app/wm_binding_check.h"
@@ -48,6 +49,8 @@ private:
     std::unique_ptr<SessionActivity> m_sessionActivity;
     ArrowKeyTick m_tick;
     TrailerWindow m_trailer;
+    // The wheel with the combination plus Shift, shown in the popup.
+    AppWheel m_appWheel{m_mixer, m_trailer};
     Notifier m_notifier;
     VolumeMonitor m_monitor;
     TrayIcon m_tray;

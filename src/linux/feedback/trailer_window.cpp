@@ -191,6 +191,8 @@ bool TrailerWindow::PlaceOrHide()
 
 void TrailerWindow::Refresh()
 {
+    if (m_appLine)
+        return;
     // An unreadable level (the server gone) is never shown as 0: the last
     // one stays until the server answers again.
     uint32_t pair = 0;
@@ -244,8 +246,32 @@ void TrailerWindow::ShowForChange()
     // never fires, and the popup would stay for good.
     const uint32_t showMs = ReadOptionDWORD(opt::kShowTrailerMS, kShowTrailerMsDefault);
     m_hideTimer.start(static_cast<int>(std::min<uint32_t>(showMs, static_cast<uint32_t>(INT_MAX))));
+    m_appLine = false;
     FollowCompositor();
     Refresh();
+    ShowNow();
+}
+
+void TrailerWindow::ShowAppLine(const QString& line, int level)
+{
+    const uint32_t showMs = ReadOptionDWORD(opt::kShowTrailerMS, kShowTrailerMsDefault);
+    m_hideTimer.start(static_cast<int>(std::min<uint32_t>(showMs, static_cast<uint32_t>(INT_MAX))));
+    m_appLine = true;
+    FollowCompositor();
+    m_label = line;
+    m_barPosition = level < 0 ? 0 : level;
+    m_level = level;
+    m_accessibleLine = line.simplified();
+    update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    ShowNow();
+}
+
+void TrailerWindow::ShowNow()
+{
     if (!PlaceOrHide())
         return;
     const bool fadingOut = m_fade.state() == QAbstractAnimation::Running && m_fade.endValue().toDouble() == 0.0;

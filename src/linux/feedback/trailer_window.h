@@ -39,6 +39,10 @@ public:
     void FollowLevel();
     // An announced change: restart the hide timer, bring the window up.
     void ShowForChange();
+    // A step of one application's volume: `line` ("Name: 45%", or that the
+    // window plays nothing) and the bar at `level` (-1: none) in place of
+    // the output's level until the next change of the output.
+    void ShowAppLine(const QString& line, int level);
 
     // What a screen reader reads: the level line as painted, blanks
     // collapsed ("Volume: 45%"), so whatever the line says (a muted state
@@ -61,7 +65,10 @@ private:
     void OnHideTimer();
     QRect PanelRect() const;
 
+    void ShowNow();
+
     bool m_composited = false;
+    bool m_appLine = false;
     QString m_label;
     int m_barPosition = -1;
     QString m_accessibleLine;

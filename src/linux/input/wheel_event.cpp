@@ -1,14 +1,36 @@
 #include "linux/input/wheel_event.h"
 
+#include <atomic>
+
 #include "core/input/wheel_trigger.h"
 #include "core/volume/volume_control.h"
 #include "linux/input/key_events.h"
 #include "linux/input/tracked_keys.h"
 #include "linux/volume/pulse_mixer.h"
 
+namespace {
+
+std::atomic<AppStepHandler> g_appStep{nullptr};
+
+void HandAppStepOn(const WheelOptions& options, const ComboKeys& held, uint16_t delta)
+{
+    const WheelStep step = DecideAppWheelStepHeld(options, held, delta);
+    const AppStepHandler handler = g_appStep.load();
+    if (step != WheelStep::None && handler)
+        handler(step == WheelStep::Up);
+}
+
+} // namespace
+
+void SetAppStepHandler(AppStepHandler handler)
+{
+    g_appStep.store(handler);
+}
+
 void ApplyWheelDelta(uint16_t delta, const ComboKeys& held)
 {
-    switch (DecideWheelStepHeld(ReadWheelOptions(), held, delta)) {
+    const WheelOptions options = ReadWheelOptions();
+    switch (DecideWheelStepHeld(options, held, delta)) {
     case WheelStep::Up:
         StepVolume(true);
         break;
@@ -16,6 +38,7 @@ void ApplyWheelDelta(uint16_t delta, const ComboKeys& held)
         StepVolume(false);
         break;
     case WheelStep::None:
+        HandAppStepOn(options, held, delta);
         break;
     }
 }

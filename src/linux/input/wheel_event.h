@@ -21,3 +21,10 @@ void ApplyMiddleClick(const ComboKeys& held);
 // the desktop-wide wheel and middle click then act already, and the tray
 // icon's own gestures must not act a second time.
 bool WheelCombinationHeld();
+
+// Who takes the gesture for the application under the pointer (the
+// combination plus Shift): called on the wheel source's thread with the
+// direction; it must only hand the step on, never wait. Set by the program
+// before its wheel source starts, null to drop the gesture.
+using AppStepHandler = void (*)(bool up);
+void SetAppStepHandler(AppStepHandler handler);

@@ -52,6 +52,7 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     m_ctrl = OptionBox(text::kKeyCtrl, ReadOptionBOOL(opt::kHotkeyControl, 1) != 0);
     m_alt = OptionBox(text::kKeyAlt, ReadOptionBOOL(opt::kHotkeyAlt, 1) != 0);
     m_shift = OptionBox(text::kKeyShift, ReadOptionBOOL(opt::kHotkeyShift, 0) != 0);
+    m_appWheel = OptionBox(text::kSettingsAppWheel, ReadOptionBOOL(opt::kAppWheel, 1) != 0);
     m_autostartWasOn = IsAutostartEnabled();
     m_autostart = OptionBox(text::kSettingsAutostart, m_autostartWasOn);
     m_notify = OptionBox(text::kSettingsNotify, ReadOptionBOOL(opt::kShowTrailerWnd, 1) != 0);
@@ -76,6 +77,17 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     keys->addWidget(m_shift);
     keys->addStretch(1);
     hotkeysLayout->addLayout(keys);
+    hotkeysLayout->addWidget(m_appWheel);
+    // With Shift in the combination the two gestures could not be told
+    // apart: the box is off and the note under it says why.
+    auto* appWheelOff = WrappedLabel(text::kAppWheelOffNote);
+    hotkeysLayout->addWidget(appWheelOff);
+    const auto followShift = [this, appWheelOff](bool shift) {
+        m_appWheel->setEnabled(!shift);
+        appWheelOff->setVisible(shift);
+    };
+    followShift(m_shift->isChecked());
+    connect(m_shift, &QCheckBox::toggled, this, followShift);
 
     auto* misc = new QGroupBox(UiText(text::kSettingsMisc));
     auto* miscLayout = new QVBoxLayout(misc);
@@ -123,7 +135,8 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     setTabOrder(m_wheelOverIcon, m_ctrl);
     setTabOrder(m_ctrl, m_alt);
     setTabOrder(m_alt, m_shift);
-    setTabOrder(m_shift, m_autostart);
+    setTabOrder(m_shift, m_appWheel);
+    setTabOrder(m_appWheel, m_autostart);
     setTabOrder(m_autostart, m_notify);
     setTabOrder(m_notify, language);
     setTabOrder(language, m_ok);
@@ -139,6 +152,7 @@ void SettingsDialog::accept()
     WriteOptionBOOL(opt::kTriggerArrowKeys, m_arrows->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kTriggerPageUpDownKeys, m_pageKeys);
     WriteOptionBOOL(opt::kWheelOverIcon, m_wheelOverIcon->isChecked() ? 1 : 0);
+    WriteOptionBOOL(opt::kAppWheel, m_appWheel->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kHotkeyControl, m_ctrl->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kHotkeyAlt, m_alt->isChecked() ? 1 : 0);
     WriteOptionBOOL(opt::kHotkeyShift, m_shift->isChecked() ? 1 : 0);

@@ -21,6 +21,7 @@ private:
     QCheckBox* m_ctrl = nullptr;
     QCheckBox* m_alt = nullptr;
     QCheckBox* m_shift = nullptr;
+    QCheckBox* m_appWheel = nullptr;
     QCheckBox* m_notify = nullptr;
     QCheckBox* m_autostart = nullptr;
     QPushButton* m_ok = nullptr;

@@ -49,6 +49,15 @@ bool PulseMixer::ToggleMute()
     return ToggleSinkMute(*m_state) == kMixerNoError;
 }
 
+bool PulseMixer::StepApplication(std::function<bool(long)> belongs, bool up, double step,
+                                 std::function<void(bool, const std::string&, double)> done)
+{
+    return StepApplicationStreams(*m_state, std::move(belongs), up, step,
+                                  [done = std::move(done)](const AppStepResult& result) {
+                                      done(result.found, result.name, result.percent);
+                                  });
+}
+
 unsigned PulseMixer::ConnectAttempts() const
 {
     return m_state->attempts.load();

@@ -5,7 +5,9 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 struct PulseState;
 
@@ -32,6 +34,11 @@ public:
     // Turns the default sink's mute switch over; false when the sink cannot
     // be reached.
     bool ToggleMute();
+    // Steps the streams of one application (those whose process passes
+    // `belongs`) by `step` percent; `done` follows on the loop's thread with
+    // what was found. Never waits for the server. False when it cannot be asked.
+    bool StepApplication(std::function<bool(long)> belongs, bool up, double step,
+                         std::function<void(bool found, const std::string& name, double percent)> done);
     // How many connections were attempted since the start; shows the backoff.
     unsigned ConnectAttempts() const;
 

@@ -94,6 +94,17 @@ unsigned WriteSinkLevel(PulseState& state, uint32_t left);
 // Turns the default sink's mute switch over; the volume stays as it is.
 unsigned ToggleSinkMute(PulseState& state);
 
+// stream_step.cpp: steps every stream whose application.process.id passes
+// `belongs`; `done` follows on the loop's thread once all are written (or
+// never, when the connection goes first). False when the server cannot be asked.
+struct AppStepResult {
+    bool found = false;  // a stream of the application
+    std::string name;    // the first stream's application.name
+    double percent = 0;  // its loudest channel after the step
+};
+bool StepApplicationStreams(PulseState& state, std::function<bool(long)> belongs, bool up, double step,
+                            std::function<void(const AppStepResult&)> done);
+
 // Runs an introspection request whose operation we never wait on.
 inline void Forget(pa_operation* operation)
 {

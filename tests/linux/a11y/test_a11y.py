@@ -270,6 +270,7 @@ class AccessibilityTest(unittest.TestCase):
         boxes = [name for role, name in controls(top) if role == "check box"]
         self.assertEqual(boxes, ["Use Mouse Wheel", "Use Up and Down Keys",
                                  "Change the volume with the wheel over the icon", "Ctrl", "Alt", "Shift",
+                                 "Add Shift to change only the program under the pointer",
                                  "Start Sonaro when I log in", "Show Notification when Volume changes"])
         buttons = [name for role, name in controls(top) if role == "push button"]
         self.assertEqual(buttons, ["OK", "Cancel"])
@@ -282,9 +283,10 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(len(set(b.lower() for b in bindings)), len(bindings), bindings)
 
         # The focus starts on OK; Tab goes round from the top left.
-        order = self.tab_cycle("Sonaro Settings", top, 11)
+        order = self.tab_cycle("Sonaro Settings", top, 12)
         self.assertEqual(order, ["OK", "Cancel", "Use Mouse Wheel", "Use Up and Down Keys",
                                  "Change the volume with the wheel over the icon", "Ctrl", "Alt", "Shift",
+                                 "Add Shift to change only the program under the pointer",
                                  "Start Sonaro when I log in", "Show Notification when Volume changes",
                                  "Language Settings", "OK"])
 

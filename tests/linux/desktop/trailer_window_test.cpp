@@ -117,6 +117,22 @@ TEST_F(TrailerOnTheBench, ASoundServerGoneLeavesTheLastLevel)
     ASSERT_TRUE(bench::StartSoundServer());
 }
 
+// An application's step shows its own line; a change of the output it does
+// not announce leaves that line, the next announced change replaces it.
+TEST_F(TrailerOnTheBench, AnApplicationsLineStaysUntilTheNextAnnouncedChange)
+{
+    m_trailer->ShowAppLine(QStringLiteral("player: 45%"), 45);
+    ASSERT_TRUE(WaitProcessing([&] { return m_trailer->isVisible(); }));
+    EXPECT_EQ(m_trailer->AccessibleLine(), QStringLiteral("player: 45%"));
+    EXPECT_EQ(m_trailer->Level(), 45);
+    ASSERT_TRUE(bench::Pactl("set-sink-volume nullsink 45875 45875")); // 70 %
+    RunEventsFor(300);
+    EXPECT_EQ(m_trailer->AccessibleLine(), QStringLiteral("player: 45%"));
+    m_trailer->ShowForChange();
+    EXPECT_TRUE(m_trailer->AccessibleLine().startsWith(QStringLiteral("Volume: 70%")))
+        << m_trailer->AccessibleLine().toStdString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)

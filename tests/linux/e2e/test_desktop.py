@@ -504,6 +504,73 @@ class DesktopTest(unittest.TestCase):
         return wait_until(lambda: self.notifications()[-1] if self.notifications()
                           and self.notifications()[-1]["body"].split("\n")[0] == wanted else None, what)
 
+    def start_app_window(self, name, x, y, play):
+        proc = subprocess.Popen([sys.executable, os.path.join(HERE, "app_window.py"), name, str(x), str(y)]
+                                + (["play"] if play else []), stdout=subprocess.PIPE, text=True,
+                                start_new_session=True)
+        self.addCleanup(lambda: (os.killpg(proc.pid, signal.SIGKILL), proc.wait(), proc.stdout.close()))
+        self.assertEqual(proc.stdout.readline().strip(), "ready")
+        wait_until(lambda: windows("^%s$" % name), "the window " + name)
+        return proc
+
+    def stream_volumes(self, app_name):
+        """Each stream of that application: its channel volumes."""
+        streams = json.loads(run("pactl", "-f", "json", "list", "sink-inputs"))
+        return sorted([v["value"] for v in s["volume"].values()] for s in streams
+                      if s["properties"].get("application.name") == app_name)
+
+    def app_notch(self, button):
+        subprocess.run(["xdotool", "keydown", "ctrl+alt+shift"], check=True)
+        try:
+            subprocess.run(["xdotool", "click", str(button)], check=True)
+        finally:
+            subprocess.run(["xdotool", "keyup", "ctrl+alt+shift"], check=True)
+
+    def test_the_combination_with_shift_steps_only_the_streams_of_the_window_under_the_pointer(self):
+        run_ = self.start(options={"ShowTrailerMS": 60000})
+        self.wait_ready(run_)
+        self.start_app_window("player", 0, 0, play=True)
+        self.start_app_window("silent", 500, 0, play=False)
+        other = subprocess.Popen(["pacat", "--playback", "--raw", "--property=application.name=other", "/dev/zero"],
+                                 start_new_session=True)
+        self.addCleanup(lambda: (other.kill(), other.wait()))
+        wait_until(lambda: len(self.stream_volumes("player")) == 2 and self.stream_volumes("other"), "three streams")
+        streams = json.loads(run("pactl", "-f", "json", "list", "sink-inputs"))
+        ids = {s["properties"]["application.name"]: [] for s in streams}
+        for s in streams:
+            ids[s["properties"]["application.name"]].append(s["index"])
+        # A balance of its own on one stream (30 % / 50 %), 40 % on the other.
+        run("pactl", "set-sink-input-volume", str(ids["player"][0]), "19661", "32768")
+        run("pactl", "set-sink-input-volume", str(ids["player"][1]), "26214")
+        run("pactl", "set-sink-input-volume", str(ids["other"][0]), "26214")
+        player_before = wait_until(lambda: (lambda v: v if v == [[19661, 32768], [26214, 26214]] else None)(
+            self.stream_volumes("player")), "the streams' levels")
+        self.assertEqual(len(player_before), 2)
+        run("xdotool", "mousemove", "200", "150")
+        self.app_notch(4)
+        # Each by one step from its own level: 50 -> 55 keeping 30:50, 40 -> 45.
+        after = wait_until(lambda: (lambda v: v if v != player_before else None)(self.stream_volumes("player")),
+                           "the player's streams to step")
+        wait_until(lambda: (lambda v: v if len(v) == 2 and v[0][0] != v[0][1] and v[1][0] == v[1][1]
+                            and abs(max(v[0]) - 36045) <= 1 and abs(v[1][0] - 29491) <= 1 else None)(
+            self.stream_volumes("player")), "the player at 55 (balance kept) and 45: %s" % after)
+        stepped = self.stream_volumes("player")
+        self.assertAlmostEqual(stepped[0][0] / stepped[0][1], 0.6, delta=0.001)
+        self.assertEqual(self.stream_volumes("other"), [[26214, 26214]])
+        self.assertEqual(sink_words(), (LEFT_40, LEFT_40))
+        self.assertEqual(self.notifications(), [], "a change of one program is not notified")
+        wait_until(lambda: windows("^Sonaro Volume$"), "the popup")
+        # Over the window without streams nothing changes.
+        run("xdotool", "mousemove", "700", "150")
+        self.app_notch(5)
+        self.app_notch(4)
+        # The next plain notch is a marker: once the sink stepped, both app
+        # notches before it were handled.
+        self.notch(4)
+        wait_until(lambda: sink_words() != (LEFT_40, LEFT_40), "the marker notch")
+        self.assertEqual(self.stream_volumes("player"), stepped)
+        self.assertEqual(self.stream_volumes("other"), [[26214, 26214]])
+
     def test_outside_mute_and_unmute_are_announced_and_a_notch_keeps_the_mute(self):
         sonaro = self.start(options={"ShowTrailerMS": 60000})
         item = self.wait_ready(sonaro)
@@ -680,8 +747,9 @@ class DesktopTest(unittest.TestCase):
             self.runs.append(run)
             dialog = wait_until(lambda: windows("^Sonaro Settings$"), "the settings dialog")[0]
             # From OK: Cancel, then from the top left the wheel and arrow
-            # boxes, the wheel over the icon, Ctrl, Alt, Shift, then the logon box.
-            press(dialog, *(["Tab"] * 8 + ["space", "Return"]))
+            # boxes, the wheel over the icon, Ctrl, Alt, Shift, the program
+            # under the pointer, then the logon box.
+            press(dialog, *(["Tab"] * 9 + ["space", "Return"]))
             wait_until(lambda: not windows("^Sonaro Settings$"), "the dialog to close")
             run.end()
             os.remove(run.ini)   # a first run again next time

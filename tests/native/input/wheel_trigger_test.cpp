@@ -43,4 +43,36 @@ TEST(WheelTrigger, OptionCombinationAndDeltaDecide)
     }
 }
 
+
+// The application gesture: the combination plus Shift, and never where the
+// combination holds Shift already or the option is off.
+TEST(WheelTrigger, TheApplicationGestureIsTheCombinationPlusShift)
+{
+    struct Case {
+        bool appWheel;
+        bool comboShift; // "HotkeyShift"
+        ComboKeys held;
+        WheelStep app;
+        WheelStep output;
+    };
+    const ComboKeys ctrlAlt{true, true, false};
+    const ComboKeys ctrlAltShift{true, true, true};
+    const ComboKeys ctrlShift{true, false, true};
+    const Case cases[] = {
+        {true, false, ctrlAltShift, WheelStep::Up, WheelStep::None},
+        {true, false, ctrlAlt, WheelStep::None, WheelStep::Up},
+        {true, false, ctrlShift, WheelStep::None, WheelStep::None},
+        {false, false, ctrlAltShift, WheelStep::None, WheelStep::None},
+        // Shift in the combination: the output's gesture only.
+        {true, true, ctrlAltShift, WheelStep::None, WheelStep::Up},
+    };
+    for (const Case& c : cases) {
+        WheelOptions options;
+        options.appWheel = c.appWheel;
+        options.shift = c.comboShift;
+        EXPECT_EQ(DecideAppWheelStepHeld(options, c.held, kAway), c.app);
+        EXPECT_EQ(DecideWheelStepHeld(options, c.held, kAway), c.output);
+    }
+}
+
 } // namespace

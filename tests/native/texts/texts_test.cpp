@@ -89,7 +89,7 @@ TEST(TextTable, EveryCheckBoxAndButtonHasItsOwnAltLetterInItsDialog)
     using namespace text;
     const std::vector<std::vector<int>> dialogs = {
         {kSettingsWheel, kSettingsArrows, kKeyCtrl, kKeyAlt, kKeyShift, kSettingsAutostart, kSettingsNotify,
-         kSettingsWheelOverIcon, kButtonOk, kButtonCancel},
+         kSettingsWheelOverIcon, kSettingsAppWheel, kButtonOk, kButtonCancel},
         {kButtonOk, kButtonCancel}, // the language dialog
         {kButtonOk},                // the info dialog
     };
