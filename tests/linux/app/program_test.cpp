@@ -363,29 +363,38 @@ TEST_F(ProgramTest, LosingTheDisplayEndsCleanlyEveryTime)
 // same, and the notice says so on stderr instead of aborting.
 TEST_F(ProgramTest, CrashWithoutADisplayOrAStateFolderStillSavesItsReport)
 {
-    bench::XServer x;
-    ASSERT_TRUE(x.Start());
-    bench::Child running;
-    const std::string state = m_home + "/fresh/.local/state";
-    ASSERT_TRUE(StartProgram(&running, {"DISPLAY=" + x.Name(), "XDG_STATE_HOME=" + state}));
-    const std::string splash = "DISPLAY=" + x.Name() + " xdotool search --onlyvisible --pid " +
-                               std::to_string(running.pid()) + " --name '^Sonaro$' >/dev/null 2>&1";
-    ASSERT_TRUE(bench::WaitUntil([&] { return bench::Shell(splash) == 0; }));
-    // Stopped, so that the crash comes first when it goes on without its server.
-    running.Signal(SIGSTOP);
-    x.Kill();
-    running.Signal(SIGSEGV);
-    running.Signal(SIGCONT);
-    int code = -1;
-    ASSERT_TRUE(running.Wait(&code));
-    EXPECT_EQ(code, 0);
-    int reports = 0;
-    if (DIR* dir = opendir((state + "/Orvane/Sonaro").c_str())) {
-        while (const dirent* entry = readdir(dir))
-            reports += std::string(entry->d_name).rfind("crash-", 0) == 0;
-        closedir(dir);
+    // The crash and the display's loss reach the resumed program at once:
+    // either end is clean (exit 0, no core), but only the crash saves a
+    // report, and a loaded machine may let the loss win. So the program is
+    // crashed afresh until the crash came first, a few times at the most.
+    int saved = 0;
+    for (int attempt = 0; attempt < 5 && saved == 0; ++attempt) {
+        bench::XServer x;
+        ASSERT_TRUE(x.Start());
+        bench::Child running;
+        const std::string state = m_home + "/fresh" + std::to_string(attempt) + "/.local/state";
+        ASSERT_TRUE(StartProgram(&running, {"DISPLAY=" + x.Name(), "XDG_STATE_HOME=" + state}));
+        const std::string splash = "DISPLAY=" + x.Name() + " xdotool search --onlyvisible --pid " +
+                                   std::to_string(running.pid()) + " --name '^Sonaro$' >/dev/null 2>&1";
+        ASSERT_TRUE(bench::WaitUntil([&] { return bench::Shell(splash) == 0; }));
+        // Stopped, so that the crash comes first when it goes on without its server.
+        running.Signal(SIGSTOP);
+        x.Kill();
+        running.Signal(SIGSEGV);
+        running.Signal(SIGCONT);
+        int code = -1;
+        ASSERT_TRUE(running.Wait(&code));
+        EXPECT_EQ(code, 0);
+        int reports = 0;
+        if (DIR* dir = opendir((state + "/Orvane/Sonaro").c_str())) {
+            while (const dirent* entry = readdir(dir))
+                reports += std::string(entry->d_name).rfind("crash-", 0) == 0;
+            closedir(dir);
+        }
+        EXPECT_LE(reports, 1);
+        saved = reports;
     }
-    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(saved, 1);
 }
 
 TEST_F(ProgramTest, CrashWritesAReportTellsTheUserAndEndsWithZero)

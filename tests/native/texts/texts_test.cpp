@@ -55,8 +55,9 @@ TEST(TextTable, EveryIdHasBothLanguagesAndNoLinuxTextSpeaksOfTheRegistry)
     // The blocks keep apart: a block that reaches into another hides its texts.
     for (const auto& a : kLinuxBlocks) {
         for (const auto& b : kLinuxBlocks) {
-            if (&a != &b)
+            if (&a != &b) {
                 EXPECT_TRUE(a.second < b.first || b.second < a.first) << a.first << " and " << b.first;
+            }
         }
     }
     EXPECT_STREQ(LookUpText(TextLanguage::English, text::kSaveHeadline), L"Sonaro cannot save this setting.");
