@@ -20,6 +20,17 @@
 
 namespace {
 
+// A process of the case's own, ended on every path, also when an assertion
+// ends the case early (ending it twice is harmless).
+struct EndsOnExit {
+    pid_t pid;
+    ~EndsOnExit()
+    {
+        if (pid > 0)
+            kill(pid, SIGTERM);
+    }
+};
+
 constexpr char kTitle[] = "Orvane Sonaro";
 constexpr char kNoBus[] = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus";
 constexpr int kExitAlreadyRunning = 183;
@@ -155,6 +166,7 @@ TEST_F(ProgramTest, AfterTheBusDiedTheLockStillKeepsOneCopy)
     std::string address;
     std::string pid;
     ASSERT_TRUE(std::getline(lines, address) && std::getline(lines, pid)) << started;
+    const EndsOnExit busGuard{std::stoi(pid)};
     const std::string bus = "DBUS_SESSION_BUS_ADDRESS=" + address;
     bench::Child first;
     ASSERT_TRUE(StartProgram(&first, {bus}));
