@@ -1,4 +1,4 @@
-// The wheel's steps on their way from the hook procedure to the volume
+// The hook's requests on their way from the hook procedure to the volume
 // thread: a fixed ring for one producer and one consumer, without a lock, so
 // that the hook never waits for the thread that makes the steps and never
 // allocates.
@@ -6,29 +6,29 @@
 
 #include <atomic>
 
-template <unsigned Capacity>
+template <typename Item, unsigned Capacity>
 class StepRing {
     static_assert(Capacity > 0 && (Capacity & (Capacity - 1)) == 0, "a power of two, so the counters may wrap");
 
 public:
     // Producer only. False when the ring is full: the step is not taken.
-    bool Push(bool up)
+    bool Push(const Item& item)
     {
         const unsigned tail = m_tail.load(std::memory_order_relaxed);
         if (tail - m_head.load(std::memory_order_acquire) == Capacity)
             return false;
-        m_up[tail % Capacity] = up;
+        m_items[tail % Capacity] = item;
         m_tail.store(tail + 1, std::memory_order_release);
         return true;
     }
 
     // Consumer only. False when the ring is empty.
-    bool Pop(bool* up)
+    bool Pop(Item* item)
     {
         const unsigned head = m_head.load(std::memory_order_relaxed);
         if (head == m_tail.load(std::memory_order_acquire))
             return false;
-        *up = m_up[head % Capacity];
+        *item = m_items[head % Capacity];
         m_head.store(head + 1, std::memory_order_release);
         return true;
     }
@@ -42,5 +42,5 @@ public:
 private:
     std::atomic<unsigned> m_head{0}; // next to take, written by the consumer
     std::atomic<unsigned> m_tail{0}; // next free, written by the producer
-    bool m_up[Capacity] = {};
+    Item m_items[Capacity] = {};
 };

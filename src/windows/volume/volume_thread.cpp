@@ -16,7 +16,7 @@ constexpr unsigned kRingCapacity = 1024;
 // While the thread has no endpoint it looks for one this often.
 constexpr DWORD kLookUpTickMs = 1000;
 
-StepRing<kRingCapacity> s_ring;
+StepRing<VolumeRequest, kRingCapacity> s_ring;
 std::atomic<unsigned long> s_dropped{0};
 std::atomic<unsigned long> s_queued{0};
 std::atomic<unsigned long> s_made{0};
@@ -37,13 +37,20 @@ std::atomic<bool> s_sleeping{false};
 
 void MakeQueuedSteps()
 {
-    bool up = false;
+    VolumeRequest request;
     bool stepped = false;
     // Checked before every step: a stop ends the queue, not just the batch.
-    while (!s_stopped.load() && s_ring.Pop(&up)) {
-        StepVolume(up);
+    while (!s_stopped.load() && s_ring.Pop(&request)) {
+        switch (request.kind) {
+        case VolumeRequestKind::Step:
+            StepVolume(request.up);
+            stepped = true;
+            break;
+        case VolumeRequestKind::ToggleMute:
+        case VolumeRequestKind::AppStep:
+            break;
+        }
         s_made.fetch_add(1);
-        stepped = true;
     }
     // One message for the run: the monitor compares with the last level it
     // saw, so it announces each change once however often it is asked.
@@ -128,7 +135,14 @@ void SetStepListener(HWND window, UINT message)
 
 bool QueueWheelStep(bool up)
 {
-    if (!s_ring.Push(up)) {
+    VolumeRequest request;
+    request.up = up;
+    return QueueVolumeRequest(request);
+}
+
+bool QueueVolumeRequest(const VolumeRequest& request)
+{
+    if (!s_ring.Push(request)) {
         s_dropped.fetch_add(1, std::memory_order_relaxed);
         return false;
     }

@@ -18,9 +18,26 @@ bool StartVolumeThread();
 // before the hook thread starts; null posts nothing.
 void SetStepListener(HWND window, UINT message);
 
-// Hands one step to the volume thread and wakes it, without waiting. Called
-// by the hook procedure, which runs on one thread only: the ring behind it
-// has a single producer. False when the ring was full and the step dropped.
+// What the hook asks of the volume thread.
+enum class VolumeRequestKind : unsigned char {
+    Step,       // the output one step up or down
+    ToggleMute, // the output's mute flipped
+    AppStep,    // the application under `point` one step up or down
+};
+
+struct VolumeRequest {
+    VolumeRequestKind kind = VolumeRequestKind::Step;
+    bool up = false;
+    POINT point = {}; // screen position of the event, for AppStep
+};
+
+// Hands one request to the volume thread and wakes it, without waiting.
+// Called by the hook procedure, which runs on one thread only: the ring
+// behind it has a single producer. False when the ring was full and the
+// request dropped.
+bool QueueVolumeRequest(const VolumeRequest& request);
+
+// The same for one step of the output.
 bool QueueWheelStep(bool up);
 
 // Stops the volume thread from any thread: no queued step is made any more,
