@@ -7,6 +7,7 @@
 #include "core/settings/options.h"
 #include "core/volume/volume_control.h"
 #include "windows/app/info_dialog.h"
+#include "windows/feedback/app_step_popup.h"
 #include "windows/feedback/trailer_window.h"
 #include "windows/feedback/tray_menu.h"
 #include "windows/feedback/volume_monitor.h"
@@ -99,6 +100,7 @@ void OnInitDialog(HWND window)
     ProbeOptionStore(window);
     SetDropShadow(window, true);
     SetStepListener(window, kVolumeSteppedMessage);
+    SetAppStepListener(window, kAppSteppedMessage);
     SetOptionsListener(window, kOptionsChangedMessage);
     StartHookThread();
     // This thread's own mixer then watches the endpoint it reads from.
@@ -175,6 +177,12 @@ INT_PTR CALLBACK MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case kVolumeSteppedMessage:
         CheckVolumeChangeAndPoll(dialog);
         return TRUE;
+    case kAppSteppedMessage: {
+        AppStepResult result;
+        if (TakeAppStepResult(&result))
+            ShowAppStep(result);
+        return TRUE;
+    }
     case kOptionsChangedMessage:
         UpdateArrowKeysTimer(dialog);
         return TRUE;

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <strsafe.h>
 
+#include <string>
+
 #include "core/settings/option_names.h"
 #include "core/settings/options.h"
 #include "core/volume/volume_control.h"
@@ -23,6 +25,14 @@ constexpr int kBottomMargin = 40;
 constexpr int kBaseDpi = 96;
 constexpr DWORD kFadeOutMs = 100;
 constexpr int kLabelChars = 256;
+
+// A line of its own (an application's level) shown in place of the output's
+// until the window hides or the output changes; its bar position, below 0
+// for an empty bar.
+bool g_showsOwnLine = false;
+std::wstring g_ownLine;
+int g_ownPercent = 0;
+constexpr DWORD kFadeInMs = 50;
 
 // Colour messages come with every repaint, so they all hand out this one
 // brush; it lives as long as the (single) trailer window.
@@ -73,8 +83,11 @@ void Refresh(HWND self)
 {
     wchar_t wcBuffer[kLabelChars];
     wchar_t wcActual[kLabelChars];
-    StringCbPrintfW(wcBuffer, sizeof(wcBuffer), g_lang.GetLangString(IDS_VOLUME_LABEL),
-                    static_cast<double>(GetVolumePercent()));
+    if (g_showsOwnLine)
+        StringCbCopyW(wcBuffer, sizeof(wcBuffer), g_ownLine.c_str());
+    else
+        StringCbPrintfW(wcBuffer, sizeof(wcBuffer), g_lang.GetLangString(IDS_VOLUME_LABEL),
+                        static_cast<double>(GetVolumePercent()));
     GetDlgItemTextW(self, IDC_TRAILER_LABEL, wcActual, kLabelChars);
     // Rewriting an unchanged label would repaint it twenty times a second.
     if (CompareStringW(0, 0, wcBuffer, -1, wcActual, -1) != CSTR_EQUAL) {
@@ -84,7 +97,7 @@ void Refresh(HWND self)
         SetWindowTextW(self, wcBuffer);
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, self, OBJID_WINDOW, CHILDID_SELF);
     }
-    const int position = static_cast<int>(GetVolumePercent());
+    const int position = g_showsOwnLine ? (g_ownPercent < 0 ? 0 : g_ownPercent) : static_cast<int>(GetVolumePercent());
     SendDlgItemMessageW(self, IDC_TRAILER_BAR, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
@@ -116,6 +129,28 @@ INT_PTR OnCtlColorStatic(HDC dc)
 
 } // namespace
 
+void ShowTrailerLine(HWND trailer, const wchar_t* line, int percent)
+{
+    g_ownLine = line;
+    g_ownPercent = percent;
+    g_showsOwnLine = true;
+    Refresh(trailer);
+    // Restarted first, so the window goes ShowTrailerMS after the last line.
+    KillTimer(trailer, kTimerTrailerHide);
+    ArmHideTimer(trailer);
+    // The fade-in fails for a window that is already visible.
+    if (!AnimateWindow(trailer, kFadeInMs, AW_BLEND))
+        ShowWindow(trailer, SW_SHOW);
+}
+
+void ShowTrailerLevel(HWND trailer)
+{
+    if (!g_showsOwnLine)
+        return;
+    g_showsOwnLine = false;
+    Refresh(trailer);
+}
+
 INT_PTR CALLBACK TrailerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
 {
     switch (message) {
@@ -130,6 +165,7 @@ INT_PTR CALLBACK TrailerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             SetTimer(dialog, kTimerTrailerRefresh, kTrailerRefreshMs, nullptr);
         } else {
             KillTimer(dialog, kTimerTrailerRefresh);
+            g_showsOwnLine = false;
         }
         return FALSE;
     case WM_TIMER:

@@ -25,6 +25,7 @@ constexpr DWORD kFadeInMs = 50;
 
 void BringUpTrailer(HWND trailer)
 {
+    ShowTrailerLevel(trailer);
     // Restarted first, so the window goes ShowTrailerMS after the last change.
     KillTimer(trailer, kTimerTrailerHide);
     SetTimer(trailer, kTimerTrailerHide, ReadOptionDWORD(opt::kShowTrailerMS, 1000), nullptr);

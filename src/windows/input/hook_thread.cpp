@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "core/input/key_state.h"
+#include "core/input/virtual_keys.h"
 #include "core/input/wheel_trigger.h"
 #include "windows/input/hook_timing.h"
 #include "windows/handles/system_library.h"
@@ -24,9 +26,9 @@ std::atomic<HWND> s_optionsListener{nullptr};
 std::atomic<UINT> s_optionsMessage{0};
 WNDPROC s_staticProc = nullptr;
 
-// The four deciding options, one bit each, so the hook reads them in one load.
-constexpr unsigned kOptTrigger = 1, kOptControl = 2, kOptAlt = 4, kOptShift = 8;
-std::atomic<unsigned> s_options{kOptTrigger | kOptControl | kOptAlt};
+// The deciding options, one bit each, so the hook reads them in one load.
+constexpr unsigned kOptTrigger = 1, kOptControl = 2, kOptAlt = 4, kOptShift = 8, kOptAppWheel = 16;
+std::atomic<unsigned> s_options{kOptTrigger | kOptControl | kOptAlt | kOptAppWheel};
 // False while the store cannot be watched: the hook then reads it every time.
 std::atomic<bool> s_optionsWatched{false};
 
@@ -42,7 +44,7 @@ bool s_watchdogArmed = false;
 unsigned PackOptions(const WheelOptions& options)
 {
     return (options.trigger ? kOptTrigger : 0) | (options.control ? kOptControl : 0) |
-           (options.alt ? kOptAlt : 0) | (options.shift ? kOptShift : 0);
+           (options.alt ? kOptAlt : 0) | (options.shift ? kOptShift : 0) | (options.appWheel ? kOptAppWheel : 0);
 }
 
 void RefreshOptions()
@@ -57,6 +59,7 @@ WheelOptions UnpackOptions(unsigned packed)
     options.control = (packed & kOptControl) != 0;
     options.alt = (packed & kOptAlt) != 0;
     options.shift = (packed & kOptShift) != 0;
+    options.appWheel = (packed & kOptAppWheel) != 0;
     return options;
 }
 
@@ -282,16 +285,27 @@ extern "C" LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lP
     const MSLLHOOKSTRUCT HookData = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
     if (!s_optionsWatched.load(std::memory_order_relaxed))
         RefreshOptions();
-    // Handed to the volume thread: the hook waits for no audio call.
-    switch (DecideWheelStepWith(UnpackOptions(s_options.load(std::memory_order_relaxed)), HIWORD(HookData.mouseData))) {
-    case WheelStep::Up:
-        QueueWheelStep(true);
-        break;
-    case WheelStep::Down:
-        QueueWheelStep(false);
-        break;
-    case WheelStep::None:
-        break;
+    // Handed to the volume thread: the hook waits for no audio call. The keys
+    // are read once for both gestures, so one notch is never both: the output
+    // wants the combination exactly, the application the combination plus Shift.
+    const WheelOptions options = UnpackOptions(s_options.load(std::memory_order_relaxed));
+    ComboKeys held;
+    held.control = IsKeyDownNow(vk::kControl);
+    held.alt = IsKeyDownNow(vk::kMenu);
+    held.shift = IsKeyDownNow(vk::kShift);
+    const uint16_t delta = HIWORD(HookData.mouseData);
+    const WheelStep step = DecideWheelStepHeld(options, held, delta);
+    if (step != WheelStep::None) {
+        QueueWheelStep(step == WheelStep::Up);
+    } else {
+        const WheelStep appStep = DecideAppWheelStepHeld(options, held, delta);
+        if (appStep != WheelStep::None) {
+            VolumeRequest request;
+            request.kind = VolumeRequestKind::AppStep;
+            request.up = appStep == WheelStep::Up;
+            request.point = HookData.pt;
+            QueueVolumeRequest(request);
+        }
     }
     return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }

@@ -48,6 +48,8 @@
 #define IDS_STORE_HEADLINE      10
 #define IDS_STORE_TEXT          11
 #define IDS_TERMS_URL           12
+// The gestures' texts keep the shared table's ids.
+#define IDS_APP_NO_SOUND        164
 
 // The maker's web address, shown and opened by the info dialog and the menu.
 #define SONARO_WEBSITE_URL      "https://www.orvane.example/"

@@ -10,6 +10,9 @@ constexpr unsigned kTrayIconId = 1;
 constexpr unsigned kVolumeSteppedMessage = 4501;
 // Posted by the hook thread when the option store changed.
 constexpr unsigned kOptionsChangedMessage = 4502;
+// Posted by the volume thread after it stepped the application under the
+// pointer: take the result and show it.
+constexpr unsigned kAppSteppedMessage = 4510;
 constexpr int kCmdCancel = 2;
 constexpr int kCmdExit = 8;
 constexpr int kCmdSettings = 132;

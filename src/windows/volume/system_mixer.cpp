@@ -317,6 +317,11 @@ void SetDeviceEnumeratorFactory(DeviceEnumeratorFactory factory)
     s_factory = factory ? factory : &CreateSystemEnumerator;
 }
 
+HRESULT CreateDeviceEnumerator(IMMDeviceEnumerator** enumerator)
+{
+    return s_factory.load()(enumerator);
+}
+
 bool SystemMixerHasEndpoint()
 {
     return CurrentThreadMixer().HasEndpoint();

@@ -19,6 +19,10 @@ void PrepareSystemMixer();
 using DeviceEnumeratorFactory = HRESULT (*)(IMMDeviceEnumerator** enumerator);
 void SetDeviceEnumeratorFactory(DeviceEnumeratorFactory factory);
 
+// A device enumerator from the factory in force, for a look-up of one's own
+// (an application's sessions) on a thread with COM.
+HRESULT CreateDeviceEnumerator(IMMDeviceEnumerator** enumerator);
+
 // True while the calling thread's mixer has an endpoint in use; its device
 // watch then reports changes, and no periodic look-up is needed.
 bool SystemMixerHasEndpoint();

@@ -1,8 +1,12 @@
 #include "windows/volume/volume_thread.h"
 
 #include <atomic>
+#include <mutex>
 
+#include "core/settings/option_names.h"
+#include "core/settings/options.h"
 #include "core/volume/volume_control.h"
+#include "windows/volume/app_volume.h"
 #include "windows/volume/step_ring.h"
 #include "windows/volume/system_mixer.h"
 
@@ -26,6 +30,13 @@ std::atomic<DWORD> s_threadId{0};
 std::atomic<bool> s_started{false};
 std::atomic<HWND> s_listener{nullptr};
 std::atomic<UINT> s_listenerMessage{0};
+std::atomic<HWND> s_appListener{nullptr};
+std::atomic<UINT> s_appListenerMessage{0};
+// The latest application step's result, until its listener takes it: a burst
+// of notches shows only where it ended.
+std::mutex s_appResultLock;
+AppStepResult s_appResult;
+bool s_appResultWaiting = false;
 // Auto-reset: one wake-up covers every step queued before the thread runs.
 HANDLE s_wake = nullptr;
 // Under Wine setting an event is a round trip to the server, paid inside the
@@ -34,6 +45,20 @@ HANDLE s_wake = nullptr;
 // WaitForWork and QueueWheelStep): either the thread sees the step before it
 // waits, or the hook sees the thread waiting and sets the event.
 std::atomic<bool> s_sleeping{false};
+
+// An application's sessions, never the output: the output monitor has
+// nothing to announce, so only the application's own listener hears of it.
+void StepApplication(const VolumeRequest& request)
+{
+    AppStepResult result = StepApplicationAt(request.point, request.up, ReadOptionDWORD(opt::kChangeStep, 5));
+    {
+        const std::lock_guard<std::mutex> lock(s_appResultLock);
+        s_appResult = std::move(result);
+        s_appResultWaiting = true;
+    }
+    if (HWND listener = s_appListener.load())
+        PostMessageW(listener, s_appListenerMessage.load(), 0, 0);
+}
 
 void MakeQueuedSteps()
 {
@@ -46,8 +71,10 @@ void MakeQueuedSteps()
             StepVolume(request.up);
             stepped = true;
             break;
-        case VolumeRequestKind::ToggleMute:
         case VolumeRequestKind::AppStep:
+            StepApplication(request);
+            break;
+        case VolumeRequestKind::ToggleMute:
             break;
         }
         s_made.fetch_add(1);
@@ -131,6 +158,22 @@ void SetStepListener(HWND window, UINT message)
 {
     s_listenerMessage = message;
     s_listener = window;
+}
+
+void SetAppStepListener(HWND window, UINT message)
+{
+    s_appListenerMessage = message;
+    s_appListener = window;
+}
+
+bool TakeAppStepResult(AppStepResult* result)
+{
+    const std::lock_guard<std::mutex> lock(s_appResultLock);
+    if (!s_appResultWaiting)
+        return false;
+    *result = std::move(s_appResult);
+    s_appResultWaiting = false;
+    return true;
 }
 
 bool QueueWheelStep(bool up)

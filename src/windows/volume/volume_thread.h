@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include "windows/volume/app_volume.h"
+
 // Starts the thread; later calls do nothing. False when it cannot run.
 bool StartVolumeThread();
 
@@ -17,6 +19,13 @@ bool StartVolumeThread();
 // so that the change is announced at once instead of at the next poll. Set
 // before the hook thread starts; null posts nothing.
 void SetStepListener(HWND window, UINT message);
+
+// After each step of an application the volume thread posts the message to
+// the window, which then takes the result; set before the hook thread
+// starts, null posts nothing.
+void SetAppStepListener(HWND window, UINT message);
+// The latest application step's result, once: false when none waits.
+bool TakeAppStepResult(AppStepResult* result);
 
 // What the hook asks of the volume thread.
 enum class VolumeRequestKind : unsigned char {

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "core/texts/texts.h"
 #include "sonaro_process.h"
 #include "support/simulated_device.h"
 #include "windows/resources/resource_ids.h"
@@ -151,12 +152,18 @@ TEST_F(SonaroE2E, CtrlAltWheelStepsUpAndIsAnnouncedButNotWithShift)
     EXPECT_EQ(m_device.Left(), m_device.Right());
     ExpectAnnounced(sonaro, changedAt);
 
+    // Shift added is the gesture for the application under the pointer: the
+    // output stays. Wine's devices have no sessions per application, so the
+    // popup says that the window plays nothing.
     const uint32_t stepped = m_device.Pair();
     const WORD ctrlAltShift[] = {VK_CONTROL, VK_MENU, VK_SHIFT};
     TurnWheelWith(ctrlAltShift, 3);
+    HWND trailer = sonaro.TrailerWindow();
+    const std::wstring noSound = LookUpText(TextLanguage::English, text::kAppNoSound);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(trailer) && ControlText(trailer, IDC_TRAILER_LABEL) == noSound; }))
+        << "label: " << Narrow(ControlText(trailer, IDC_TRAILER_LABEL));
     WaitForDeviceChange(stepped, 1000); // time for a wrong step to show
     EXPECT_EQ(m_device.Pair(), stepped);
-    EXPECT_FALSE(IsWindowVisible(sonaro.TrailerWindow()));
 }
 
 // With the arrow keys switched on (and the combination the settings dialog

@@ -1,6 +1,7 @@
 // The volume-change monitor in-process, with the real trailer window and a
 // Panelix.dll double that records the balloons handed to it.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "panelix_double.h"
 #include "simulated_level.h"
 #include "support/test_app.h"
+#include "windows/feedback/app_step_popup.h"
 #include "windows/feedback/trailer_window.h"
 #include "windows/feedback/volume_monitor.h"
 #include "windows/resources/resource_ids.h"
@@ -48,6 +50,13 @@ protected:
     }
 
     bool HideTimerRunning() { return KillTimer(trailer, kTimerTrailerHide) != FALSE; }
+    std::wstring Label()
+    {
+        wchar_t text[256] = {};
+        GetDlgItemTextW(trailer, IDC_TRAILER_LABEL, text, 256);
+        return text;
+    }
+    int Bar() { return static_cast<int>(SendDlgItemMessageW(trailer, IDC_TRAILER_BAR, PBM_GETPOS, 0, 0)); }
     int NewBalloons() { return Balloons() - balloonsBefore; }
 
     HWND trailer = nullptr;
@@ -116,6 +125,44 @@ TEST_F(VolumeMonitor, TheBalloonComesAloneWithoutTheTrailer)
         EXPECT_FALSE(IsWindowVisible(trailer));
         EXPECT_FALSE(HideTimerRunning());
     }
+}
+
+// A step of the application under the pointer shows its own line for the
+// usual time, with no balloon: the output did not change. The output's next
+// change brings its level line back.
+TEST_F(VolumeMonitor, AnApplicationsStepShowsItsLineWithoutABalloon)
+{
+    struct Case {
+        const char* what;
+        AppStepResult result;
+        const wchar_t* line;
+        int bar;
+    };
+    const Case cases[] = {
+        {"stepped", {true, L"Media Player", 44.6}, L"Media Player: 45%", 45},
+        {"no session", {}, L"No sound from this window", 0},
+    };
+    const float levelBefore = g_lastSeenLevel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowAppStep(c.result);
+        EXPECT_EQ(Label(), c.line);
+        EXPECT_EQ(Bar(), c.bar);
+        EXPECT_TRUE(IsWindowVisible(trailer));
+        EXPECT_TRUE(HideTimerRunning());
+        // The trailer's own refresh keeps the line.
+        SendMessageW(trailer, WM_TIMER, kTimerTrailerRefresh, 0);
+        EXPECT_EQ(Label(), c.line);
+        CheckVolumeChange();
+        EXPECT_EQ(NewBalloons(), 0);
+        EXPECT_EQ(g_lastSeenLevel, levelBefore);
+    }
+
+    simulated::SetWords(65535, 65535);
+    CheckVolumeChange();
+    EXPECT_EQ(Label(), L"Volume: 100%");
+    EXPECT_EQ(Bar(), 100);
+    EXPECT_EQ(NewBalloons(), 1);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/option_names.h"
 #include "core/volume/volume_control.h"
 #include "support/process_counts.h"
 #include "support/simulated_device.h"
@@ -31,8 +32,10 @@ struct WheelTarget {
     int wheels = 0;
     int tilts = 0;
     short lastDelta = 0;
+    int appSteps = 0; // results of application steps posted by the volume thread
 };
 WheelTarget g_target;
+constexpr UINT kAppSteppedTestMessage = WM_APP + 7;
 
 LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -45,6 +48,12 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ++g_target.tilts;
         g_target.lastDelta = static_cast<short>(HIWORD(wParam));
         return 0;
+    case kAppSteppedTestMessage: {
+        AppStepResult result;
+        if (TakeAppStepResult(&result))
+            ++g_target.appSteps;
+        return 0;
+    }
     case WM_SYSCOMMAND:
         // A lone Alt press must not start menu mode.
         if ((wParam & 0xFFF0) == SC_KEYMENU)
@@ -285,6 +294,47 @@ TEST_F(HookWheel, OptionsDecideAtTheNextEvent)
     TurnWheel(-120, L"ca");
     SyncWithHookThread();
     EXPECT_EQ(m_device.Pair(), Pair(0));
+}
+
+// The combination plus Shift is the application's gesture: the volume thread
+// gets an application step instead of an output step, never both for one
+// notch. Off with "AppWheel" off, and when the combination holds Shift
+// itself (the notch is then the output's).
+TEST_F(HookWheel, ShiftAddedStepsTheApplicationInsteadOfTheOutput)
+{
+    struct Row {
+        const char* what;
+        int hotkeyShift;
+        int appWheel;
+        const wchar_t* modifiers;
+        int outputSteps;
+        int appSteps;
+    };
+    const Row rows[] = {
+        {"the combination: the output", 0, 1, L"ca", 1, 0},
+        {"plus Shift: the application", 0, 1, L"cas", 0, 1},
+        {"plus Shift, AppWheel off: nothing", 0, 0, L"cas", 0, 0},
+        {"a combination with Shift: the output", 1, 1, L"cas", 1, 0},
+        {"Shift without the combination: nothing", 0, 1, L"s", 0, 0},
+    };
+    SetAppStepListener(s_window, kAppSteppedTestMessage);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        testapp::ClearOptionStore();
+        g_core.SetOptionBOOL(opt::kHotkeyShift, row.hotkeyShift);
+        g_core.SetOptionBOOL(opt::kAppWheel, row.appWheel);
+        m_device.Reset(Pair(0));
+        const int appStepsBefore = g_target.appSteps;
+        TurnWheel(120, row.modifiers);
+        SyncWithHookThread();
+        // Posted before the volume thread counted the request as made.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        EXPECT_EQ(m_device.WriteCount(), row.outputSteps);
+        EXPECT_EQ(g_target.appSteps - appStepsBefore, row.appSteps);
+    }
+    SetAppStepListener(nullptr, 0);
 }
 
 TEST_F(HookWheel, TiltIsHandedOnWithoutAStep)

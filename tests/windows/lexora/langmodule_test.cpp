@@ -28,6 +28,9 @@ TEST(LangStrings, EveryTextInBothLanguagesMatchesTheSharedTable)
         const TextLanguage table = language == kGerman ? TextLanguage::German : TextLanguage::English;
         for (int id = text::kFirst; id <= text::kLast; ++id)
             EXPECT_STREQ(module->GetLangString(id), LookUpText(table, id)) << "id " << id << ", language " << language;
+        // The gestures' texts that Windows shows outside its dialog templates.
+        for (int id : {text::kAppNoSound})
+            EXPECT_STREQ(module->GetLangString(id), LookUpText(table, id)) << "id " << id << ", language " << language;
     }
     ClearStore();
 }

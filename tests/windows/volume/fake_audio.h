@@ -5,10 +5,13 @@
 #pragma once
 
 #include <windows.h>
+#include <audioclient.h>
+#include <audiopolicy.h>
 #include <mmdeviceapi.h>
 #include <endpointvolume.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 namespace fakeaudio {
@@ -141,11 +144,133 @@ public:
     HRESULT STDMETHODCALLTYPE GetVolumeRange(FLOAT*, FLOAT*, FLOAT*) override { return E_NOTIMPL; }
 };
 
-// A playback device that hands out its endpoint.
+// One application's audio session on the device: its process, display name
+// and level, and how often the level was written.
+class Session final : public IAudioSessionControl2, public ISimpleAudioVolume {
+public:
+    Session(DWORD processId, std::wstring displayName, float level)
+        : processId(processId), displayName(std::move(displayName)), level(level)
+    {
+    }
+    DWORD processId;
+    std::wstring displayName;
+    float level;
+    AudioSessionState state = AudioSessionStateActive;
+    int writes = 0;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (IsEqualIID(iid, __uuidof(ISimpleAudioVolume)))
+            *object = static_cast<ISimpleAudioVolume*>(this);
+        else if (IsEqualIID(iid, __uuidof(IAudioSessionControl2)) || IsEqualIID(iid, __uuidof(IAudioSessionControl)) ||
+                 IsEqualIID(iid, __uuidof(IUnknown)))
+            *object = static_cast<IAudioSessionControl2*>(this);
+        else
+            *object = nullptr;
+        return *object ? S_OK : E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE GetState(AudioSessionState* current) override
+    {
+        *current = state;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDisplayName(LPWSTR* name) override
+    {
+        const size_t bytes = (displayName.size() + 1) * sizeof(wchar_t);
+        *name = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+        if (!*name)
+            return E_OUTOFMEMORY;
+        CopyMemory(*name, displayName.c_str(), bytes);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetProcessId(DWORD* id) override
+    {
+        *id = processId;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetMasterVolume(float* current) override
+    {
+        *current = level;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetMasterVolume(float wanted, LPCGUID) override
+    {
+        if (wanted < 0.0f || wanted > 1.0f)
+            return E_INVALIDARG;
+        level = wanted;
+        ++writes;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE SetDisplayName(LPCWSTR, LPCGUID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIconPath(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetIconPath(LPCWSTR, LPCGUID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetGroupingParam(GUID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetGroupingParam(LPCGUID, LPCGUID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RegisterAudioSessionNotification(IAudioSessionEvents*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnregisterAudioSessionNotification(IAudioSessionEvents*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSessionIdentifier(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSessionInstanceIdentifier(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE IsSystemSoundsSession() override { return S_FALSE; }
+    HRESULT STDMETHODCALLTYPE SetDuckingPreference(WINBOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetMute(WINBOOL, LPCGUID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetMute(WINBOOL*) override { return E_NOTIMPL; }
+};
+
+// The device's session manager, which is its own session list.
+class Sessions final : public IAudioSessionManager2, public IAudioSessionEnumerator {
+public:
+    std::vector<Session*> list;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE GetSessionEnumerator(IAudioSessionEnumerator** sessions) override
+    {
+        *sessions = this;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetCount(int* count) override
+    {
+        *count = static_cast<int>(list.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetSession(int index, IAudioSessionControl** session) override
+    {
+        if (index < 0 || index >= static_cast<int>(list.size()))
+            return E_INVALIDARG;
+        *session = list[static_cast<size_t>(index)];
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetAudioSessionControl(LPCGUID, DWORD, IAudioSessionControl**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetSimpleAudioVolume(LPCGUID, DWORD, ISimpleAudioVolume**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RegisterSessionNotification(IAudioSessionNotification*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnregisterSessionNotification(IAudioSessionNotification*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RegisterDuckNotification(LPCWSTR, IAudioVolumeDuckNotification*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE UnregisterDuckNotification(IAudioVolumeDuckNotification*) override { return E_NOTIMPL; }
+};
+
+// A playback device that hands out its endpoint, and its sessions if it has any.
 class Device final : public IMMDevice {
 public:
     explicit Device(Endpoint* endpoint) : endpoint(endpoint) {}
     Endpoint* endpoint;
+    Sessions* sessions = nullptr;
     int activations = 0;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
@@ -155,8 +280,12 @@ public:
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE Activate(REFIID, DWORD, PROPVARIANT*, void** object) override
+    HRESULT STDMETHODCALLTYPE Activate(REFIID iid, DWORD, PROPVARIANT*, void** object) override
     {
+        if (IsEqualIID(iid, __uuidof(IAudioSessionManager2))) {
+            *object = sessions ? static_cast<IAudioSessionManager2*>(sessions) : nullptr;
+            return sessions ? S_OK : E_NOINTERFACE;
+        }
         ++activations;
         *object = static_cast<IAudioEndpointVolume*>(endpoint);
         return S_OK;
