@@ -62,12 +62,14 @@ reading() {
   echo "$(cpu_ticks "$(pid_of 'wineserver(64)?')") $(cpu_ticks "$sonaro") $(cpu_ticks "$(pid_of idle_dialog.exe)") $(private_kib "$sonaro")"
 }
 
-echo "bench: Sonaro.exe from outside (sonaro_bench; about four minutes)"
+echo "bench: Sonaro.exe from outside (sonaro_bench; ten to twenty minutes)"
 (cd "$stage" && WINEDLLOVERRIDES=winmm=n wine explorer /desktop=Bench,1280x800 sonaro_bench.exe "Z:${out//\//\\}" \
   </dev/null >/dev/null 2>"$out/driver.log") &
 desktop=$!
-# The driver asks for readings through "mark".
-deadline=$((SECONDS + 900))
+# The driver asks for readings through "mark". On a busy 2-core machine the
+# 1,000 announcements alone take about ten minutes: each one is a balloon
+# through Wine's notification area.
+deadline=$((SECONDS + 1800))
 while kill -0 "$desktop" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
   if [ -f "$out/mark" ]; then
     echo "$(tr -cd 'a-z0-9-' <"$out/mark") $(reading)" >>"$out/readings.txt"
