@@ -211,11 +211,12 @@ double TicksPerSecond(DWORD processId)
     auto* counter = static_cast<bench::TickCounter*>(
         MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(bench::TickCounter)));
     HMODULE library = LoadLibraryW((g_folder + L"tick_counter.dll").c_str());
-    auto* procedure = library ? reinterpret_cast<HOOKPROC>(GetProcAddress(library, bench::kTickCounterProc)) : nullptr;
+    auto* procedure = library ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(library, bench::kTickCounterProc))) : nullptr;
     std::vector<HHOOK> hooks;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (counter && procedure && snapshot != INVALID_HANDLE_VALUE) {
-        THREADENTRY32 entry{sizeof(entry)};
+        THREADENTRY32 entry = {};
+        entry.dwSize = sizeof(entry);
         for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
             if (entry.th32OwnerProcessID == processId)
                 // A thread without a message queue takes no hook, and has no timers.
