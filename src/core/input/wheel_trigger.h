@@ -13,6 +13,7 @@ struct WheelOptions {
     bool alt = true;     // "HotkeyAlt"
     bool shift = false;  // "HotkeyShift"
     bool appWheel = true; // "AppWheel"
+    bool overIcon = true; // "WheelOverIcon"
 };
 
 // Reads the four options from the store now.
@@ -32,6 +33,11 @@ WheelStep DecideWheelStepHeld(const WheelOptions& options, const ComboKeys& held
 // Shift. Off when the combination holds Shift already (nothing could tell
 // the two apart) or "AppWheel" is off.
 WheelStep DecideAppWheelStepHeld(const WheelOptions& options, const ComboKeys& held, uint16_t delta);
+
+// One notch over Sonaro's own icon: a step without any combination while
+// "WheelOverIcon" is on, whatever keys are held, so a notch there with the
+// combination held steps once, not twice.
+WheelStep DecideIconWheelStep(const WheelOptions& options, uint16_t delta);
 
 // The same with the options read from the store at this moment.
 WheelStep DecideWheelStep(uint16_t delta);

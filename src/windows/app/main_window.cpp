@@ -64,6 +64,13 @@ void UpdateArrowKeysTimer(HWND window)
         KillTimer(window, kTimerArrowKeys);
 }
 
+// Explorer tells every top-level window once a new taskbar is up.
+UINT TaskbarCreatedMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
 void StartHookThread()
 {
     HANDLE thread = CreateThread(nullptr, 0, HookThreadProc, nullptr, 0, nullptr);
@@ -83,9 +90,12 @@ void OnInitDialog(HWND window)
     SetStepListener(window, kVolumeSteppedMessage);
     SetOptionsListener(window, kOptionsChangedMessage);
     StartHookThread();
-    g_lastSeenLevel = GetVolumePercent();
+    g_lastSeenVolume = GetVolumeState();
     SetTimer(window, kTimerMonitor, kMonitorPeriodMs, nullptr);
     UpdateArrowKeysTimer(window);
+    SetTimer(window, kTimerIconPlace, kIconPlacePeriodMs, nullptr);
+    // Elevated, the program would not hear the unelevated shell otherwise.
+    ChangeWindowMessageFilterEx(window, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
     g_hTrailerWnd = g_lang.LoadDialog(IDD_TRAILER, window, TrailerDlgProc);
     SetTimer(window, kTimerSplash, kSplashPeriodMs, nullptr);
     // Handled at once: the settings dialog opens before the splash shows.
@@ -105,6 +115,11 @@ void OnTimer(HWND window, UINT_PTR id)
     case kTimerArrowKeys:
         PollArrowKeys();
         break;
+    case kTimerIconPlace:
+        RefreshTrayIcon();
+        // Back to the slow period after the check that followed a new taskbar.
+        SetTimer(window, kTimerIconPlace, kIconPlacePeriodMs, nullptr);
+        break;
     default:
         break;
     }
@@ -120,6 +135,9 @@ INT_PTR OnCommand(HWND window, int id)
     case kCmdSettings:
         g_lang.ShowDialog(IDD_SETTINGS, window, SettingsDlgProc);
         UpdateArrowKeysTimer(window);
+        return TRUE;
+    case kCmdMute:
+        ToggleMuteFromIcon();
         return TRUE;
     case kCmdInfo:
         g_lang.ShowDialog(IDD_INFO, window, InfoDlgProc);
@@ -143,7 +161,16 @@ void HideSplash(HWND mainWindow)
 
 INT_PTR CALLBACK MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The component puts the icon back on the new taskbar by itself; its
+    // place and the muted image are asked for once it has had time to.
+    if (message == TaskbarCreatedMessage()) {
+        SetTimer(dialog, kTimerIconPlace, kIconPlaceAfterTaskbarMs, nullptr);
+        return FALSE;
+    }
     switch (message) {
+    case WM_DISPLAYCHANGE:
+        RefreshTrayIcon();
+        return FALSE;
     case WM_INITDIALOG:
         OnInitDialog(dialog);
         return TRUE;

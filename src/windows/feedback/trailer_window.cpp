@@ -6,6 +6,7 @@
 #include "core/settings/option_names.h"
 #include "core/settings/options.h"
 #include "core/volume/volume_control.h"
+#include "windows/feedback/level_line.h"
 #include "windows/handles/handle_owners.h"
 #include "windows/outside/components.h"
 #include "windows/resources/resource_ids.h"
@@ -73,8 +74,8 @@ void Refresh(HWND self)
 {
     wchar_t wcBuffer[kLabelChars];
     wchar_t wcActual[kLabelChars];
-    StringCbPrintfW(wcBuffer, sizeof(wcBuffer), g_lang.GetLangString(IDS_VOLUME_LABEL),
-                    static_cast<double>(GetVolumePercent()));
+    const VolumeState state = GetVolumeState();
+    FormatLevelLine(IDS_VOLUME_LABEL, state, wcBuffer, kLabelChars);
     GetDlgItemTextW(self, IDC_TRAILER_LABEL, wcActual, kLabelChars);
     // Rewriting an unchanged label would repaint it twenty times a second.
     if (CompareStringW(0, 0, wcBuffer, -1, wcActual, -1) != CSTR_EQUAL) {
@@ -84,7 +85,7 @@ void Refresh(HWND self)
         SetWindowTextW(self, wcBuffer);
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, self, OBJID_WINDOW, CHILDID_SELF);
     }
-    const int position = static_cast<int>(GetVolumePercent());
+    const int position = static_cast<int>(state.level);
     SendDlgItemMessageW(self, IDC_TRAILER_BAR, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 

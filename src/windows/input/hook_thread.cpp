@@ -6,6 +6,7 @@
 
 #include "core/input/wheel_trigger.h"
 #include "windows/input/hook_timing.h"
+#include "windows/input/icon_area.h"
 #include "windows/handles/system_library.h"
 #include "windows/input/store_watch.h"
 #include "windows/outside/components.h"
@@ -24,9 +25,9 @@ std::atomic<HWND> s_optionsListener{nullptr};
 std::atomic<UINT> s_optionsMessage{0};
 WNDPROC s_staticProc = nullptr;
 
-// The four deciding options, one bit each, so the hook reads them in one load.
-constexpr unsigned kOptTrigger = 1, kOptControl = 2, kOptAlt = 4, kOptShift = 8;
-std::atomic<unsigned> s_options{kOptTrigger | kOptControl | kOptAlt};
+// The deciding options, one bit each, so the hook reads them in one load.
+constexpr unsigned kOptTrigger = 1, kOptControl = 2, kOptAlt = 4, kOptShift = 8, kOptOverIcon = 16;
+std::atomic<unsigned> s_options{kOptTrigger | kOptControl | kOptAlt | kOptOverIcon};
 // False while the store cannot be watched: the hook then reads it every time.
 std::atomic<bool> s_optionsWatched{false};
 
@@ -42,7 +43,7 @@ bool s_watchdogArmed = false;
 unsigned PackOptions(const WheelOptions& options)
 {
     return (options.trigger ? kOptTrigger : 0) | (options.control ? kOptControl : 0) |
-           (options.alt ? kOptAlt : 0) | (options.shift ? kOptShift : 0);
+           (options.alt ? kOptAlt : 0) | (options.shift ? kOptShift : 0) | (options.overIcon ? kOptOverIcon : 0);
 }
 
 void RefreshOptions()
@@ -57,6 +58,7 @@ WheelOptions UnpackOptions(unsigned packed)
     options.control = (packed & kOptControl) != 0;
     options.alt = (packed & kOptAlt) != 0;
     options.shift = (packed & kOptShift) != 0;
+    options.overIcon = (packed & kOptOverIcon) != 0;
     return options;
 }
 
@@ -274,16 +276,34 @@ DWORD WINAPI HookThreadProc(LPVOID)
 extern "C" LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     // A negative code is the system's business: handed on untouched. Every
-    // mouse event of the desktop waits for us: anything but the wheel goes on
-    // before anything else is read.
-    if (nCode < 0 || wParam != WM_MOUSEWHEEL || lParam == 0)
+    // mouse event of the desktop waits for us: anything but the wheel and the
+    // middle button goes on before anything else is read.
+    if (nCode < 0 || (wParam != WM_MOUSEWHEEL && wParam != WM_MBUTTONDOWN) || lParam == 0)
         return CallNextHookEx(nullptr, nCode, wParam, lParam);
-    s_hookWheels.fetch_add(1, std::memory_order_relaxed);
+    if (wParam == WM_MOUSEWHEEL)
+        s_hookWheels.fetch_add(1, std::memory_order_relaxed);
     const MSLLHOOKSTRUCT HookData = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
     if (!s_optionsWatched.load(std::memory_order_relaxed))
         RefreshOptions();
-    // Handed to the volume thread: the hook waits for no audio call.
-    switch (DecideWheelStepWith(UnpackOptions(s_options.load(std::memory_order_relaxed)), HIWORD(HookData.mouseData))) {
+    const WheelOptions options = UnpackOptions(s_options.load(std::memory_order_relaxed));
+    // Everything is handed to the volume thread: the hook waits for no audio
+    // call. The event itself always goes on.
+    if (wParam == WM_MBUTTONDOWN) {
+        // The combination with a middle click mutes, by the wheel's rule;
+        // over the icon too, whose own click then leaves it to us.
+        if (DecideWheelStepWith(options, static_cast<uint16_t>(WHEEL_DELTA)) != WheelStep::None) {
+            VolumeRequest request;
+            request.kind = VolumeRequestKind::ToggleMute;
+            QueueVolumeRequest(request);
+        }
+        return CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+    const uint16_t delta = HIWORD(HookData.mouseData);
+    // Over Sonaro's icon the icon's rule alone decides: one step per notch,
+    // with or without the combination.
+    const WheelStep step = IsOverIconArea(HookData.pt) ? DecideIconWheelStep(options, delta)
+                                                       : DecideWheelStepWith(options, delta);
+    switch (step) {
     case WheelStep::Up:
         QueueWheelStep(true);
         break;

@@ -47,6 +47,9 @@ void MakeQueuedSteps()
             stepped = true;
             break;
         case VolumeRequestKind::ToggleMute:
+            // With only the wave-output volume there is no switch: nothing.
+            stepped = ToggleSystemMute() || stepped;
+            break;
         case VolumeRequestKind::AppStep:
             break;
         }

@@ -36,7 +36,7 @@ protected:
         trailer = g_lang.LoadDialog(IDD_TRAILER, nullptr, TrailerDlgProc);
         ASSERT_NE(trailer, nullptr);
         g_hTrailerWnd = trailer;
-        g_lastSeenLevel = GetVolumePercent();
+        g_lastSeenVolume = GetVolumeState();
         balloonsBefore = Balloons();
     }
 
@@ -74,7 +74,7 @@ TEST_F(VolumeMonitor, AChangeByAnotherProcessBringsUpTheTrailerAndOneBalloon)
     EXPECT_EQ(LastBalloonText(), L"Volume:  42%\n" + std::wstring(21, L'|') + std::wstring(29, L'-'));
     EXPECT_EQ(LastBalloonTimeout(), 0u);
     EXPECT_EQ(LastBalloonFlags(), 1u);
-    EXPECT_EQ(g_lastSeenLevel, GetVolumePercent());
+    EXPECT_EQ(g_lastSeenVolume.level, GetVolumePercent());
     EXPECT_TRUE(IsWindowVisible(trailer));
     EXPECT_TRUE(HideTimerRunning());
 
@@ -112,7 +112,7 @@ TEST_F(VolumeMonitor, TheBalloonComesAloneWithoutTheTrailer)
         simulated::SetWords(word, word);
         CheckVolumeChange();
         EXPECT_EQ(Balloons(), before + 1);
-        EXPECT_EQ(g_lastSeenLevel, GetVolumePercent());
+        EXPECT_EQ(g_lastSeenVolume.level, GetVolumePercent());
         EXPECT_FALSE(IsWindowVisible(trailer));
         EXPECT_FALSE(HideTimerRunning());
     }
