@@ -299,10 +299,10 @@ extern "C" LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lP
         return CallNextHookEx(nullptr, nCode, wParam, lParam);
     }
     const uint16_t delta = HIWORD(HookData.mouseData);
-    // Over Sonaro's icon the icon's rule alone decides: one step per notch,
-    // with or without the combination.
-    const WheelStep step = IsOverIconArea(HookData.pt) ? DecideIconWheelStep(options, delta)
-                                                       : DecideWheelStepWith(options, delta);
+    // Over Sonaro's icon, while that gesture is on, the icon's rule alone
+    // decides: one step per notch, with or without the combination.
+    const WheelStep step = options.overIcon && IsOverIconArea(HookData.pt) ? DecideIconWheelStep(options, delta)
+                                                                           : DecideWheelStepWith(options, delta);
     switch (step) {
     case WheelStep::Up:
         QueueWheelStep(true);

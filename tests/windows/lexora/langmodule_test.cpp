@@ -28,6 +28,8 @@ TEST(LangStrings, EveryTextInBothLanguagesMatchesTheSharedTable)
         const TextLanguage table = language == kGerman ? TextLanguage::German : TextLanguage::English;
         for (int id = text::kFirst; id <= text::kLast; ++id)
             EXPECT_STREQ(module->GetLangString(id), LookUpText(table, id)) << "id " << id << ", language " << language;
+        for (int id : {text::kMuted, text::kMenuMute})
+            EXPECT_STREQ(module->GetLangString(id), LookUpText(table, id)) << "id " << id << ", language " << language;
     }
     ClearStore();
 }
