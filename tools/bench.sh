@@ -8,19 +8,31 @@
 #   - the shipped files are weighed here.
 # Runs inside the Wine bench (tools/winebench.sh), on its virtual screen.
 # Prints the table and writes it to BUILD_DIR/bench/table.md.
-#   tools/bench.sh WINDOWS_BUILD_DIR
+#   tools/bench.sh WINDOWS_BUILD_DIR [ticks [PROGRAM_DIR]]
+# With "ticks", only Sonaro's timer ticks at rest are counted (beside the idle
+# dialog's), for comparing builds: PROGRAM_DIR holds another build's Sonaro.exe
+# and component DLLs.
 set -euo pipefail
 build=$(realpath "$1")
+mode=${2:-all}
+program=$(realpath "${3:-$build/bin}")
 stage=$build/tests/bench
 out=$build/bench
 mkdir -p "$out"
 rm -f "$out"/results.txt "$out"/mark "$out"/hook.txt "$out"/readings.txt
 
 for f in bin/Sonaro.exe bin/Kernova8.dll bin/Lexora.dll bin/Panelix.dll tests/winmm.dll tests/hook_bench.exe \
-         tests/bench/sonaro_bench.exe tests/bench/empty_hook.exe tests/bench/idle_dialog.exe; do
+         tests/bench/sonaro_bench.exe tests/bench/empty_hook.exe tests/bench/idle_dialog.exe tests/bench/tick_counter.dll; do
   if [ ! -f "$build/$f" ]; then echo "bench: $build/$f is not built" >&2; exit 1; fi
 done
-cp -f "$build"/bin/{Sonaro.exe,Kernova8.dll,Lexora.dll,Panelix.dll} "$build/tests/winmm.dll" "$stage/"
+cp -f "$program"/{Sonaro.exe,Kernova8.dll,Lexora.dll,Panelix.dll} "$build/tests/winmm.dll" "$stage/"
+
+if [ "$mode" = ticks ]; then
+  (cd "$stage" && WINEDLLOVERRIDES=winmm=n timeout 300 wine explorer /desktop=Bench,1280x800 sonaro_bench.exe \
+    "Z:${out//\//\\}" ticks </dev/null >/dev/null 2>"$out/driver.log") || true
+  grep -E '^(idle_ticks|#)' "$out/results.txt" 2>/dev/null || echo "bench: the driver left no results" >&2
+  exit 0
+fi
 
 echo "bench: the hook procedure in-process (hook_bench)"
 # The hook benchmark steps the simulated output device (winmm.dll beside it);
@@ -113,6 +125,7 @@ END {
   sonaroTicks = sonaro["idle-end"] - sonaro["idle-start"]; baseTicks = baseline["idle-end"] - baseline["idle-start"]
   ratio = baseTicks > 0 ? sonaroTicks / baseTicks : 0
   printf "| CPU while idle for %d s (kernel + user time) | %s %% of a core | empty dialog program with the same four timers: %s %% | ratio ≤ 1.2 | %s (ratio %s) |\n", seconds, fmt(100 * sonaroTicks / hz / seconds, 3), fmt(100 * baseTicks / hz / seconds, 3), verdict((baseTicks > 0) && (ratio <= 1.2)), ((baseTicks > 0) ? fmt(ratio, 2) : "—")
+  printf "| timer ticks while idle, trailer window hidden (every thread, %d s) | %s a second | empty dialog program with the four timers Sonaro had before: %s a second | fewer than the baseline | %s |\n", r["tick_spell_ms"] / 1000, fmt(r["idle_ticks_sonaro"], 2), fmt(r["idle_ticks_baseline"], 2), verdict(r["idle_ticks_sonaro"] >= 0 && r["idle_ticks_sonaro"] < r["idle_ticks_baseline"])
   growth = priv["memory-end"] - priv["memory-start"]
   printf "| private memory after start and after %d announcements | %s KiB → %s KiB | — | no growth between the two readings | %s (%+d KiB) |\n", r["announcements"], priv["memory-start"], priv["memory-end"], verdict(r["announcements"] >= 1000 && priv["memory-start"] > 0 && growth <= 0), growth
   startRatio = r["start_baseline_ms_median"] > 0 ? r["start_sonaro_ms_median"] / r["start_baseline_ms_median"] : 0

@@ -1,5 +1,6 @@
 #include "linux/app/app_wheel.h"
 
+#include <QFile>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -18,6 +19,16 @@
 namespace {
 
 std::atomic<AppWheel*> g_appWheel{nullptr};
+
+// The short name the kernel keeps for the window's process: shown when no
+// stream of it says what it is called.
+QString ProcessName(pid_t pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(comm.readAll()).trimmed();
+}
 
 } // namespace
 
@@ -43,7 +54,11 @@ AppWheel::~AppWheel()
 void AppWheel::Step(bool up)
 {
     const pid_t pid = PidOfWindowUnderPointer();
-    if (pid <= 0) {
+    // Without X (the evdev source under Wayland) there is no window to
+    // speak of: the gesture does nothing rather than claim silence.
+    if (pid < 0)
+        return;
+    if (pid == 0) {
         Show(false, QString(), 0);
         return;
     }
@@ -52,8 +67,8 @@ void AppWheel::Step(bool up)
     QPointer<AppWheel> self(this);
     const bool asked = m_mixer.StepApplication(
         [pid](long streamPid) { return IsProcessOrDescendant(static_cast<pid_t>(streamPid), pid); }, up, step,
-        [self](bool found, const std::string& name, double percent) {
-            const QString shown = QString::fromStdString(name);
+        [self, pid](bool found, const std::string& name, double percent) {
+            const QString shown = name.empty() ? ProcessName(pid) : QString::fromStdString(name);
             QMetaObject::invokeMethod(
                 self.data(),
                 [self, found, shown, percent] {
@@ -73,5 +88,6 @@ void AppWheel::Show(bool found, const QString& name, double percent)
         return;
     }
     const int level = static_cast<int>(std::lround(percent));
-    m_trailer.ShowAppLine(QStringLiteral("%1: %2%").arg(name).arg(level), level);
+    const QString line = name.isEmpty() ? QStringLiteral("%1%").arg(level) : QStringLiteral("%1: %2%").arg(name).arg(level);
+    m_trailer.ShowAppLine(line, level);
 }

@@ -63,7 +63,7 @@ pid_t PidOfWindowUnderPointer()
     const std::lock_guard<std::mutex> lock(mutex);
     Display* display = PointerDisplay();
     if (!display)
-        return 0;
+        return -1;
     const Atom wmState = XInternAtom(display, "WM_STATE", False);
     const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
     int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreError);

@@ -7,7 +7,8 @@
 #include <vector>
 
 // The process id the client window under the pointer announces
-// (_NET_WM_PID), or 0: no display, no client window there, or no pid.
+// (_NET_WM_PID); 0 when no client window there has one; -1 without an X
+// display, where no window can be found at all.
 // Asks the X server on a connection of its own; call it off the raw-event
 // thread, whose events it would hold up.
 pid_t PidOfWindowUnderPointer();

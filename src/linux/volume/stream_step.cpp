@@ -50,8 +50,12 @@ void OnSinkInput(pa_context* context, const pa_sink_input_info* info, int eol, v
     }
     if (!job->result.found) {
         job->result.found = true;
+        // A client may leave its name out; its program's file name is the
+        // next best thing, never an empty name before the level.
         const char* name = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_NAME);
-        job->result.name = name ? name : "";
+        if (!name || !*name)
+            name = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
+        job->result.name = name && *name ? name : "";
         job->result.percent = static_cast<double>(pa_cvolume_max(&volume)) * 100.0 / PA_VOLUME_NORM;
     }
 }

@@ -15,6 +15,7 @@
 #include "windows/resources/resource_ids.h"
 #include "windows/resources/ui_ids.h"
 #include "windows/settings/settings_dialog.h"
+#include "windows/volume/system_mixer.h"
 #include "windows/volume/volume_thread.h"
 
 namespace {
@@ -71,6 +72,23 @@ UINT TaskbarCreatedMessage()
     return message;
 }
 
+// The monitor polls only where nothing tells it of a change: with the
+// wave-output fallback, or an endpoint that refused the level watch. Asked
+// again after every check, since the endpoint may come or go with a device.
+void UpdateMonitorTimer(HWND window)
+{
+    if (SystemMixerAnnouncesChanges())
+        KillTimer(window, kTimerMonitor);
+    else
+        SetTimer(window, kTimerMonitor, kMonitorPeriodMs, nullptr);
+}
+
+void CheckVolumeChangeAndPoll(HWND window)
+{
+    CheckVolumeChange();
+    UpdateMonitorTimer(window);
+}
+
 void StartHookThread()
 {
     HANDLE thread = CreateThread(nullptr, 0, HookThreadProc, nullptr, 0, nullptr);
@@ -90,8 +108,10 @@ void OnInitDialog(HWND window)
     SetStepListener(window, kVolumeSteppedMessage);
     SetOptionsListener(window, kOptionsChangedMessage);
     StartHookThread();
+    // This thread's own mixer then watches the endpoint it reads from.
+    SetMixerChangeListener(window, kVolumeSteppedMessage);
     g_lastSeenVolume = GetVolumeState();
-    SetTimer(window, kTimerMonitor, kMonitorPeriodMs, nullptr);
+    UpdateMonitorTimer(window);
     UpdateArrowKeysTimer(window);
     SetTimer(window, kTimerIconPlace, kIconPlacePeriodMs, nullptr);
     // Elevated, the program would not hear the unelevated shell otherwise.
@@ -107,7 +127,7 @@ void OnTimer(HWND window, UINT_PTR id)
 {
     switch (id) {
     case kTimerMonitor:
-        CheckVolumeChange();
+        CheckVolumeChangeAndPoll(window);
         break;
     case kTimerSplash:
         HideSplash(window);
@@ -180,7 +200,7 @@ INT_PTR CALLBACK MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case kTrayIconMessage:
         return HandleTrayIconMessage(static_cast<UINT>(lParam));
     case kVolumeSteppedMessage:
-        CheckVolumeChange();
+        CheckVolumeChangeAndPoll(dialog);
         return TRUE;
     case kOptionsChangedMessage:
         UpdateArrowKeysTimer(dialog);

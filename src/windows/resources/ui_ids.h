@@ -5,7 +5,8 @@
 // Main window
 constexpr unsigned kTrayIconMessage = 4500;
 constexpr unsigned kTrayIconId = 1;
-// Posted by the volume thread after it made steps: check the level at once.
+// Posted by the volume thread after it made steps, and by the main thread's
+// mixer when the system tells of a change: check the level at once.
 constexpr unsigned kVolumeSteppedMessage = 4501;
 // Posted by the hook thread when the option store changed.
 constexpr unsigned kOptionsChangedMessage = 4502;

@@ -8,6 +8,7 @@
 // file "mark": Wine 8's GetProcessTimes and GetProcessMemoryInfo report zero
 // for another process.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +33,7 @@ constexpr int kTrailerSamples = 40;
 constexpr int kAnnouncements = 1000;
 constexpr int kAnnouncementsPerReading = 250;
 constexpr DWORD kIdleMs = 60000;
+constexpr DWORD kTickCountMs = 30000;
 constexpr uint16_t kMiddleWord = 32767;
 
 std::wstring g_out;
@@ -200,6 +202,49 @@ double TimedNotch(int delta, const std::function<bool()>& arrived)
     return came ? took : -1.0;
 }
 
+// Timer ticks a second taken by every thread of the process over a quiet
+// spell: a message hook from tick_counter.dll on each of its threads.
+double TicksPerSecond(DWORD processId)
+{
+    HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(bench::TickCounter),
+                                        bench::kTickCounterName);
+    auto* counter = static_cast<bench::TickCounter*>(
+        MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(bench::TickCounter)));
+    HMODULE library = LoadLibraryW((g_folder + L"tick_counter.dll").c_str());
+    auto* procedure = library ? reinterpret_cast<HOOKPROC>(GetProcAddress(library, bench::kTickCounterProc)) : nullptr;
+    std::vector<HHOOK> hooks;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (counter && procedure && snapshot != INVALID_HANDLE_VALUE) {
+        THREADENTRY32 entry{sizeof(entry)};
+        for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+            if (entry.th32OwnerProcessID == processId)
+                // A thread without a message queue takes no hook, and has no timers.
+                if (HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, procedure, library, entry.th32ThreadID))
+                    hooks.push_back(hook);
+    }
+    if (snapshot != INVALID_HANDLE_VALUE)
+        CloseHandle(snapshot);
+    double perSecond = -1.0;
+    Result("tick_spell_ms", kTickCountMs);
+    if (!hooks.empty()) {
+        // The hook reaches a thread with its next message: a spell to settle.
+        Sleep(3000);
+        const LONG before = counter->ticks;
+        const double start = NowMs();
+        Sleep(kTickCountMs);
+        perSecond = (counter->ticks - before) * 1000.0 / (NowMs() - start);
+    }
+    for (HHOOK hook : hooks)
+        UnhookWindowsHookEx(hook);
+    if (library)
+        FreeLibrary(library);
+    if (counter)
+        UnmapViewOfFile(counter);
+    if (section)
+        CloseHandle(section);
+    return perSecond;
+}
+
 void MeasureEmptyHook()
 {
     HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(bench::HookCounter),
@@ -271,6 +316,10 @@ void MeasureRunning(SimulatedDevice& device)
     Sleep(kIdleMs);
     Result("idle_ms", NowMs() - idleStart);
     Mark("idle-end");
+
+    // Apart from the idle minute: the counting hooks cost time of their own.
+    Result("idle_ticks_sonaro", TicksPerSecond(sonaro.Id()));
+    Result("idle_ticks_baseline", TicksPerSecond(baseline.Id()));
 
     // The hook may come after the splash on a busy machine: notches until one lands.
     device.SetWords(kMiddleWord, kMiddleWord);
@@ -347,6 +396,24 @@ void MeasureRunning(SimulatedDevice& device)
     baseline.End(IDCANCEL, baseline.Dialog());
 }
 
+// Only the timer ticks at rest, for a build measured on its own.
+void MeasureTicksOnly()
+{
+    Program sonaro(L"Sonaro.exe");
+    Program baseline(L"idle_dialog.exe");
+    HWND main = nullptr;
+    if (!sonaro.Start() || !baseline.Start() || !WaitFor([&] { return IsWindowVisible(main = sonaro.Dialog()) != FALSE; }) ||
+        !WaitFor([&] { return !IsWindowVisible(main); })) {
+        Note("a program did not start");
+        return;
+    }
+    Sleep(2000);
+    Result("idle_ticks_sonaro", TicksPerSecond(sonaro.Id()));
+    Result("idle_ticks_baseline", TicksPerSecond(baseline.Id()));
+    sonaro.End(kCmdExit, main);
+    baseline.End(IDCANCEL, baseline.Dialog());
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -374,9 +441,13 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     device.Reset(kMiddleWord | (uint32_t(kMiddleWord) << 16));
 
-    MeasureEmptyHook();
-    MeasureStarts();
-    MeasureRunning(device);
+    if (argc > 2 && std::wcscmp(argv[2], L"ticks") == 0) {
+        MeasureTicksOnly();
+    } else {
+        MeasureEmptyHook();
+        MeasureStarts();
+        MeasureRunning(device);
+    }
     RegDeleteTreeW(HKEY_CURRENT_USER, kStoreKey);
 
     std::fclose(g_results);
