@@ -6,7 +6,7 @@
 #include "core/input/hotkey_combo.h"
 #include "core/input/wheel_step.h"
 
-// The four options that decide a wheel event, with the wheel's defaults.
+// The options that decide a wheel event, with the wheel's defaults.
 struct WheelOptions {
     bool trigger = true; // "TriggerMouseWheel"
     bool control = true; // "HotkeyControl"
@@ -16,7 +16,7 @@ struct WheelOptions {
     bool overIcon = true; // "WheelOverIcon"
 };
 
-// Reads the four options from the store now.
+// Reads the options from the store now.
 WheelOptions ReadWheelOptions();
 
 // Which way one wheel event with this 16-bit delta steps the volume, given the
