@@ -8,7 +8,8 @@ commit the two outputs:
     /usr/bin/python3 tools/draw_art.py
 
 Writes src/windows/resources/sonaro.ico (six images: 16, 32 and 48 pixels at
-8 bits per pixel with an AND mask, then the same sizes at 32 bits with alpha)
+8 bits per pixel with an AND mask, then the same sizes at 32 bits with alpha),
+the same as sonaro_muted.ico with the muted cross over the speaker
 and src/windows/resources/splash.bmp (400 x 180, 24 bits, bottom-up, 7874
 pixels per metre). With --preview DIR it also writes enlarged PNG renders for
 checking. With --linux it writes src/linux/resources/icons/NxN/sonaro.png for
@@ -203,6 +204,32 @@ def draw_icon16():
                 "-": lerp(fill, WHITE, 0.30) + (255,),
             }[ch]
     return img
+
+
+RED = (0xd0, 0x1c, 0x1c)
+
+
+def draw_muted(img):
+    """The muted speaker: a red cross with a white edge over the sound waves,
+    right of the speaker, placed as the Linux edition draws it."""
+    size = img.size[0]
+    left = round(size * 0.56)
+    right = round(size * 0.90)
+    top = round(size * 0.33)
+    bottom = top + (right - left)
+    stroke = max(2.0, round(size / 9.0))
+    s = SUPERSAMPLE
+    layer = Image.new("RGBA", (size * s, size * s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(layer)
+    for colour, width in ((WHITE, stroke + 2.0), (RED, stroke)):
+        w = round(width * s)
+        for (x0, y0, x1, y1) in ((left, top, right, bottom), (left, bottom, right, top)):
+            d.line([(x0 * s, y0 * s), (x1 * s, y1 * s)], fill=colour + (255,), width=w)
+            for (x, y) in ((x0, y0), (x1, y1)):  # round caps
+                r = width * s / 2
+                d.ellipse([x * s - r, y * s - r, x * s + r, y * s + r], fill=colour + (255,))
+    layer = layer.resize((size, size), Image.LANCZOS)
+    return Image.alpha_composite(img, layer)
 
 
 # --- ICO file ----------------------------------------------------------------
@@ -455,6 +482,7 @@ def main():
     res = os.path.join(root, "src", "windows", "resources")
     icons = [draw_icon16(), draw_icon_vector(32), draw_icon_vector(48)]
     write_ico(os.path.join(res, "sonaro.ico"), icons)
+    write_ico(os.path.join(res, "sonaro_muted.ico"), [draw_muted(i) for i in icons])
     splash = draw_splash()
     write_bmp(os.path.join(res, "splash.bmp"), splash)
     if args.preview:

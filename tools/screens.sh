@@ -5,6 +5,9 @@
 # English and German where it has text. Runs inside the Wine bench
 # (tools/winebench.sh), on its virtual screen.
 #   tools/screens.sh WINDOWS_BUILD_DIR OUT_DIR
+# With SCREENS_DPI=144 (or 192, ...) in the environment the pictures are taken
+# at that screen dpi, and the README's pictures are not cut from them; the
+# prefix is put back to its own dpi afterwards.
 set -euo pipefail
 build=$(realpath "$1")
 out=$(realpath -m "$2")
@@ -16,6 +19,12 @@ done
 cp -f "$build"/bin/{Sonaro.exe,Kernova8.dll,Lexora.dll,Panelix.dll} "$build/tests/winmm.dll" "$stage/"
 rm -rf "$out"
 mkdir -p "$out"
+
+dpi=${SCREENS_DPI:-}
+if [ -n "$dpi" ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  trap "wine reg delete 'HKCU\\Control Panel\\Desktop' /v LogPixels /f >/dev/null 2>&1 || true" EXIT
+fi
 
 (cd "$stage" && WINEDLLOVERRIDES=winmm=n wine explorer /desktop=Sonaro,1280x800 screens_driver.exe "Z:${out//\//\\}" \
   </dev/null >/dev/null 2>"$build/tests/screens/driver.log") &
@@ -46,10 +55,11 @@ rm -f "$out/finished"
 echo "screens: $(ls "$out" | wc -l) pictures in $out"
 
 # The README's pictures (docs/screenshots/windows): each surface cut from its shot.
+if [ -n "$dpi" ]; then exit 0; fi
 mkdir -p "$out/docs"
 crop() { convert "$out/$1.png" -crop "$2" +repage -strip -define png:exclude-chunks=date,time "$out/docs/$3.png"; }
-crop settings-en 420x400+430+195 settings-en
-crop settings-de 420x400+430+195 settings-de
+crop settings-en 420x426+429+176 settings-en
+crop settings-de 420x426+429+186 settings-de
 crop trailer-middle-en 440x130+840+670 trailer
 crop balloon-en 440x130+840+670 balloon
 crop menu-en 330x190+950+615 menu

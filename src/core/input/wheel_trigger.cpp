@@ -14,6 +14,7 @@ WheelOptions ReadWheelOptions()
     options.alt = ReadOptionBOOL(opt::kHotkeyAlt, 1) != 0;
     options.shift = ReadOptionBOOL(opt::kHotkeyShift, 0) != 0;
     options.appWheel = ReadOptionBOOL(opt::kAppWheel, 1) != 0;
+    options.overIcon = ReadOptionBOOL(opt::kWheelOverIcon, 1) != 0;
     return options;
 }
 
@@ -54,6 +55,11 @@ WheelStep DecideAppWheelStepHeld(const WheelOptions& options, const ComboKeys& h
     if (!ComboMatches(wanted, held))
         return WheelStep::None;
     return ClassifyWheelDelta(delta);
+}
+
+WheelStep DecideIconWheelStep(const WheelOptions& options, uint16_t delta)
+{
+    return options.overIcon ? ClassifyWheelDelta(delta) : WheelStep::None;
 }
 
 WheelStep DecideWheelStep(uint16_t delta)

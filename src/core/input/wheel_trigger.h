@@ -6,16 +6,17 @@
 #include "core/input/hotkey_combo.h"
 #include "core/input/wheel_step.h"
 
-// The four options that decide a wheel event, with the wheel's defaults.
+// The options that decide a wheel event, with the wheel's defaults.
 struct WheelOptions {
     bool trigger = true; // "TriggerMouseWheel"
     bool control = true; // "HotkeyControl"
     bool alt = true;     // "HotkeyAlt"
     bool shift = false;  // "HotkeyShift"
     bool appWheel = true; // "AppWheel"
+    bool overIcon = true; // "WheelOverIcon"
 };
 
-// Reads the four options from the store now.
+// Reads the options from the store now.
 WheelOptions ReadWheelOptions();
 
 // Which way one wheel event with this 16-bit delta steps the volume, given the
@@ -32,6 +33,11 @@ WheelStep DecideWheelStepHeld(const WheelOptions& options, const ComboKeys& held
 // Shift. Off when the combination holds Shift already (nothing could tell
 // the two apart) or "AppWheel" is off.
 WheelStep DecideAppWheelStepHeld(const WheelOptions& options, const ComboKeys& held, uint16_t delta);
+
+// One notch over Sonaro's own icon: a step without any combination while
+// "WheelOverIcon" is on, whatever keys are held, so a notch there with the
+// combination held steps once, not twice.
+WheelStep DecideIconWheelStep(const WheelOptions& options, uint16_t delta);
 
 // The same with the options read from the store at this moment.
 WheelStep DecideWheelStep(uint16_t delta);

@@ -126,7 +126,7 @@ static_assert(sizeof kMuteTexts / sizeof kMuteTexts[0] == text::kMuteLast - text
 
 // The gestures (Linux): index 0 is text::kGestureFirst.
 constexpr TextPair kGestureTexts[] = {
-    {L"Change the volume with the &wheel over the icon", L"Lautst\u00e4rke mit dem Mausrad \u00fcber dem Symbol \u00e4&ndern"},
+    {L"Change the volume with the wheel over the &icon", L"Lautst\u00e4rke mit dem Mausrad \u00fcber dem Symbol \u00e4&ndern"},
     {L"Mute", L"Stumm"},
     {L"Add Shift to change only the &program under the pointer",
      L"Mit &Umschalt nur das Programm unter dem Mauszeiger \u00e4ndern"},

@@ -66,6 +66,13 @@ void UpdateArrowKeysTimer(HWND window)
         KillTimer(window, kTimerArrowKeys);
 }
 
+// Explorer tells every top-level window once a new taskbar is up.
+UINT TaskbarCreatedMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
 // The monitor polls only where nothing tells it of a change: with the
 // wave-output fallback, or an endpoint that refused the level watch. Asked
 // again after every check, since the endpoint may come or go with a device.
@@ -105,9 +112,12 @@ void OnInitDialog(HWND window)
     StartHookThread();
     // This thread's own mixer then watches the endpoint it reads from.
     SetMixerChangeListener(window, kVolumeSteppedMessage);
-    g_lastSeenLevel = GetVolumePercent();
+    g_lastSeenVolume = GetVolumeState();
     UpdateMonitorTimer(window);
     UpdateArrowKeysTimer(window);
+    SetTimer(window, kTimerIconPlace, kIconPlacePeriodMs, nullptr);
+    // Elevated, the program would not hear the unelevated shell otherwise.
+    ChangeWindowMessageFilterEx(window, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
     g_hTrailerWnd = g_lang.LoadDialog(IDD_TRAILER, window, TrailerDlgProc);
     SetTimer(window, kTimerSplash, kSplashPeriodMs, nullptr);
     // Handled at once: the settings dialog opens before the splash shows.
@@ -127,6 +137,11 @@ void OnTimer(HWND window, UINT_PTR id)
     case kTimerArrowKeys:
         PollArrowKeys();
         break;
+    case kTimerIconPlace:
+        RefreshTrayIcon();
+        // Back to the slow period after the check that followed a new taskbar.
+        SetTimer(window, kTimerIconPlace, kIconPlacePeriodMs, nullptr);
+        break;
     default:
         break;
     }
@@ -142,6 +157,9 @@ INT_PTR OnCommand(HWND window, int id)
     case kCmdSettings:
         g_lang.ShowDialog(IDD_SETTINGS, window, SettingsDlgProc);
         UpdateArrowKeysTimer(window);
+        return TRUE;
+    case kCmdMute:
+        ToggleMuteFromIcon();
         return TRUE;
     case kCmdInfo:
         g_lang.ShowDialog(IDD_INFO, window, InfoDlgProc);
@@ -165,7 +183,16 @@ void HideSplash(HWND mainWindow)
 
 INT_PTR CALLBACK MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The component puts the icon back on the new taskbar by itself; its
+    // place and the muted image are asked for once it has had time to.
+    if (message == TaskbarCreatedMessage()) {
+        SetTimer(dialog, kTimerIconPlace, kIconPlaceAfterTaskbarMs, nullptr);
+        return FALSE;
+    }
     switch (message) {
+    case WM_DISPLAYCHANGE:
+        RefreshTrayIcon();
+        return FALSE;
     case WM_INITDIALOG:
         OnInitDialog(dialog);
         return TRUE;

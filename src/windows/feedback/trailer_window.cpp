@@ -8,6 +8,7 @@
 #include "core/settings/option_names.h"
 #include "core/settings/options.h"
 #include "core/volume/volume_control.h"
+#include "windows/feedback/level_line.h"
 #include "windows/handles/handle_owners.h"
 #include "windows/outside/components.h"
 #include "windows/resources/resource_ids.h"
@@ -83,11 +84,13 @@ void Refresh(HWND self)
 {
     wchar_t wcBuffer[kLabelChars];
     wchar_t wcActual[kLabelChars];
-    if (g_showsOwnLine)
+    VolumeState state = {};
+    if (g_showsOwnLine) {
         StringCbCopyW(wcBuffer, sizeof(wcBuffer), g_ownLine.c_str());
-    else
-        StringCbPrintfW(wcBuffer, sizeof(wcBuffer), g_lang.GetLangString(IDS_VOLUME_LABEL),
-                        static_cast<double>(GetVolumePercent()));
+    } else {
+        state = GetVolumeState();
+        FormatLevelLine(IDS_VOLUME_LABEL, state, wcBuffer, kLabelChars);
+    }
     GetDlgItemTextW(self, IDC_TRAILER_LABEL, wcActual, kLabelChars);
     // Rewriting an unchanged label would repaint it twenty times a second.
     if (CompareStringW(0, 0, wcBuffer, -1, wcActual, -1) != CSTR_EQUAL) {
@@ -97,7 +100,7 @@ void Refresh(HWND self)
         SetWindowTextW(self, wcBuffer);
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, self, OBJID_WINDOW, CHILDID_SELF);
     }
-    const int position = g_showsOwnLine ? (g_ownPercent < 0 ? 0 : g_ownPercent) : static_cast<int>(GetVolumePercent());
+    const int position = g_showsOwnLine ? (g_ownPercent < 0 ? 0 : g_ownPercent) : static_cast<int>(state.level);
     SendDlgItemMessageW(self, IDC_TRAILER_BAR, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 

@@ -12,3 +12,17 @@ void RemoveTrayIcon();
 // main window's answer to that message.
 BOOL HandleTrayIconMessage(UINT mouseMessage);
 void ShowTrayMenu();
+
+// Flips the output's mute switch from the icon or its menu (nothing with the
+// wave-output fallback) and announces the change at once.
+void ToggleMuteFromIcon();
+
+// Shows the muted or the plain speaker; the monitor calls it with every
+// change it announces. Shown again after the taskbar came back.
+void ShowMutedIcon(bool muted);
+bool TrayIconShowsMuted();
+
+// Asks where the icon lies now, for the wheel over it (see icon_area.h), and
+// puts the muted image back: at set-up, after the taskbar was re-created, on
+// a change of the display and now and then.
+void RefreshTrayIcon();

@@ -9,12 +9,14 @@
 #include "core/volume/volume_bar.h"
 #include "core/volume/volume_change.h"
 #include "core/volume/volume_control.h"
+#include "windows/feedback/level_line.h"
 #include "windows/feedback/trailer_window.h"
+#include "windows/feedback/tray_menu.h"
 #include "windows/outside/components.h"
 #include "windows/resources/resource_ids.h"
 #include "windows/resources/ui_ids.h"
 
-float g_lastSeenLevel = 0.0f;
+VolumeState g_lastSeenVolume;
 
 namespace {
 
@@ -38,8 +40,9 @@ void BringUpTrailer(HWND trailer)
 
 void CheckVolumeChange()
 {
-    if (!TakeVolumeChange(g_lastSeenLevel))
+    if (!TakeVolumeChange(g_lastSeenVolume))
         return;
+    ShowMutedIcon(g_lastSeenVolume.muted);
 
     // Without a trailer window the balloon alone announces the change.
     if (ReadOptionBOOL(opt::kShowTrailerWnd, 1) && g_hTrailerWnd)
@@ -48,8 +51,7 @@ void CheckVolumeChange()
     wchar_t wcBufferLine1[kTextChars];
     wchar_t wcBufferLine2[kTextChars];
     wchar_t wcBalloonText[kTextChars];
-    StringCbPrintfW(wcBufferLine1, sizeof(wcBufferLine1), g_lang.GetLangString(IDS_VOLUME_LABEL),
-                    static_cast<double>(g_lastSeenLevel));
+    FormatLevelLine(IDS_VOLUME_LABEL, g_lastSeenVolume, wcBufferLine1, kTextChars);
     FormatVolumeBar(GetVolumePercent(), kBalloonBarCells, wcBufferLine2);
     StringCbPrintfW(wcBalloonText, sizeof(wcBalloonText), L"%s\n%s", wcBufferLine1, wcBufferLine2);
     g_tray.ShowBallonTip(wcBalloonText, g_core.GetApplicationName(), 0, kBalloonInfoIcon);

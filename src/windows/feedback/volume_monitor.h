@@ -1,8 +1,12 @@
-// The volume-change monitor: announces every change of the level.
+// The volume-change monitor: announces every change of the level or of the
+// mute switch.
 #pragma once
 
-// The level the monitor saw last; the main window sets it before the first tick.
-extern float g_lastSeenLevel;
+#include "core/volume/volume_control.h"
+
+// The level and mute switch the monitor saw last; the main window sets them
+// before the first tick.
+extern VolumeState g_lastSeenVolume;
 
 // One tick of the main window's monitor timer.
 void CheckVolumeChange();

@@ -8,6 +8,7 @@
 #include "core/input/virtual_keys.h"
 #include "core/input/wheel_trigger.h"
 #include "windows/input/hook_timing.h"
+#include "windows/input/icon_area.h"
 #include "windows/handles/system_library.h"
 #include "windows/input/store_watch.h"
 #include "windows/outside/components.h"
@@ -27,8 +28,8 @@ std::atomic<UINT> s_optionsMessage{0};
 WNDPROC s_staticProc = nullptr;
 
 // The deciding options, one bit each, so the hook reads them in one load.
-constexpr unsigned kOptTrigger = 1, kOptControl = 2, kOptAlt = 4, kOptShift = 8, kOptAppWheel = 16;
-std::atomic<unsigned> s_options{kOptTrigger | kOptControl | kOptAlt | kOptAppWheel};
+constexpr unsigned kOptTrigger = 1, kOptControl = 2, kOptAlt = 4, kOptShift = 8, kOptAppWheel = 16, kOptOverIcon = 32;
+std::atomic<unsigned> s_options{kOptTrigger | kOptControl | kOptAlt | kOptAppWheel | kOptOverIcon};
 // False while the store cannot be watched: the hook then reads it every time.
 std::atomic<bool> s_optionsWatched{false};
 
@@ -44,7 +45,8 @@ bool s_watchdogArmed = false;
 unsigned PackOptions(const WheelOptions& options)
 {
     return (options.trigger ? kOptTrigger : 0) | (options.control ? kOptControl : 0) |
-           (options.alt ? kOptAlt : 0) | (options.shift ? kOptShift : 0) | (options.appWheel ? kOptAppWheel : 0);
+           (options.alt ? kOptAlt : 0) | (options.shift ? kOptShift : 0) | (options.appWheel ? kOptAppWheel : 0) |
+           (options.overIcon ? kOptOverIcon : 0);
 }
 
 void RefreshOptions()
@@ -60,6 +62,7 @@ WheelOptions UnpackOptions(unsigned packed)
     options.alt = (packed & kOptAlt) != 0;
     options.shift = (packed & kOptShift) != 0;
     options.appWheel = (packed & kOptAppWheel) != 0;
+    options.overIcon = (packed & kOptOverIcon) != 0;
     return options;
 }
 
@@ -277,27 +280,43 @@ DWORD WINAPI HookThreadProc(LPVOID)
 extern "C" LRESULT CALLBACK SN_MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     // A negative code is the system's business: handed on untouched. Every
-    // mouse event of the desktop waits for us: anything but the wheel goes on
-    // before anything else is read.
-    if (nCode < 0 || wParam != WM_MOUSEWHEEL || lParam == 0)
+    // mouse event of the desktop waits for us: anything but the wheel and the
+    // middle button goes on before anything else is read.
+    if (nCode < 0 || (wParam != WM_MOUSEWHEEL && wParam != WM_MBUTTONDOWN) || lParam == 0)
         return CallNextHookEx(nullptr, nCode, wParam, lParam);
-    s_hookWheels.fetch_add(1, std::memory_order_relaxed);
+    if (wParam == WM_MOUSEWHEEL)
+        s_hookWheels.fetch_add(1, std::memory_order_relaxed);
     const MSLLHOOKSTRUCT HookData = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
     if (!s_optionsWatched.load(std::memory_order_relaxed))
         RefreshOptions();
-    // Handed to the volume thread: the hook waits for no audio call. The keys
-    // are read once for both gestures, so one notch is never both: the output
-    // wants the combination exactly, the application the combination plus Shift.
     const WheelOptions options = UnpackOptions(s_options.load(std::memory_order_relaxed));
+    // Everything is handed to the volume thread: the hook waits for no audio
+    // call, and the event itself always goes on. The keys are read once for
+    // every gesture, so one event is never two of them.
     ComboKeys held;
     held.control = IsKeyDownNow(vk::kControl);
     held.alt = IsKeyDownNow(vk::kMenu);
     held.shift = IsKeyDownNow(vk::kShift);
+    if (wParam == WM_MBUTTONDOWN) {
+        // The combination with a middle click mutes, by the wheel's rule;
+        // over the icon too, whose own click then leaves it to us.
+        if (DecideWheelStepHeld(options, held, static_cast<uint16_t>(WHEEL_DELTA)) != WheelStep::None) {
+            VolumeRequest request;
+            request.kind = VolumeRequestKind::ToggleMute;
+            QueueVolumeRequest(request);
+        }
+        return CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
     const uint16_t delta = HIWORD(HookData.mouseData);
-    const WheelStep step = DecideWheelStepHeld(options, held, delta);
+    // Over Sonaro's icon, while that gesture is on, the icon's rule alone
+    // decides: one step per notch, with or without the combination.
+    const bool overIcon = options.overIcon && IsOverIconArea(HookData.pt);
+    const WheelStep step = overIcon ? DecideIconWheelStep(options, delta) : DecideWheelStepHeld(options, held, delta);
     if (step != WheelStep::None) {
         QueueWheelStep(step == WheelStep::Up);
-    } else {
+    } else if (!overIcon) {
+        // The output wants the combination exactly, the application under
+        // the pointer the combination plus Shift.
         const WheelStep appStep = DecideAppWheelStepHeld(options, held, delta);
         if (appStep != WheelStep::None) {
             VolumeRequest request;

@@ -2,10 +2,10 @@
 //
 // The system removes a low-level hook, without a word, once its procedure
 // answers too slowly, and hooks can be lost across sleep and a locked session.
-// So the hook procedure only decides (message, delta, combination, trigger
-// option) and hands the step to the volume thread; the hook thread does
-// nothing else that could keep an event waiting, and puts its hook back in
-// place whenever it may have been lost.
+// So the hook procedure only decides (message, delta, combination, options,
+// the icon's kept rectangle) and hands the step or the mute to the volume
+// thread; the hook thread does nothing else that could keep an event
+// waiting, and puts its hook back in place whenever it may have been lost.
 #pragma once
 
 #include <windows.h>

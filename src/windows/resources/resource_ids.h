@@ -10,6 +10,7 @@
 
 // Images
 #define IDI_SONARO              130
+#define IDI_SONARO_MUTED        131
 #define IDB_SPLASH              1004
 
 // Trailer window
@@ -34,6 +35,9 @@
 #define IDC_SET_AUTOSTART       1016
 #define IDC_SET_PROGRESS        1000
 #define IDC_SET_LANGUAGE        1020
+#define IDC_SET_WHEELOVERICON   1021
+#define IDC_SET_APPWHEEL        1022
+#define IDC_SET_APPWHEEL_NOTE   1023
 
 // String table (English under 1033, German under 2048)
 #define IDS_LANGUAGE_NAME       1
@@ -48,6 +52,10 @@
 #define IDS_STORE_HEADLINE      10
 #define IDS_STORE_TEXT          11
 #define IDS_TERMS_URL           12
+// Beside the level while the output is muted, and the menu's mute item: the
+// ids of the same texts in the shared table.
+#define IDS_MUTED               150
+#define IDS_MENU_MUTE           161
 // The gestures' texts keep the shared table's ids.
 #define IDS_APP_NO_SOUND        164
 

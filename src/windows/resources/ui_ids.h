@@ -18,9 +18,16 @@ constexpr int kCmdExit = 8;
 constexpr int kCmdSettings = 132;
 constexpr int kCmdInfo = 133;
 constexpr int kCmdWebsite = 134;
+constexpr int kCmdMute = 135;
 constexpr unsigned kTimerMonitor = 4002;
 constexpr unsigned kTimerSplash = 4003;
 constexpr unsigned kTimerArrowKeys = 4004;
+// Now and then the icon's place is asked again, as other icons come and go:
+// rarely, since every tick wakes the processor and the pointer on the icon
+// asks anyway. Also once shortly after the taskbar was re-created.
+constexpr unsigned kTimerIconPlace = 4005;
+constexpr unsigned kIconPlacePeriodMs = 60000;
+constexpr unsigned kIconPlaceAfterTaskbarMs = 1000;
 constexpr unsigned kMonitorPeriodMs = 100;
 constexpr unsigned kSplashPeriodMs = 1500;
 constexpr unsigned kArrowKeysPeriodMs = 100;

@@ -28,6 +28,15 @@ void StoreCheck(HWND dialog, int control, const wchar_t* name)
     g_core.SetOptionBOOL(name, CheckState(dialog, control));
 }
 
+// With Shift in the combination the wheel with Shift could not be told from
+// the combination itself: the box is greyed and the note says why.
+void FollowShift(HWND dialog)
+{
+    const bool shift = CheckState(dialog, IDC_SET_SHIFT) != 0;
+    EnableWindow(GetDlgItem(dialog, IDC_SET_APPWHEEL), shift ? FALSE : TRUE);
+    ShowWindow(GetDlgItem(dialog, IDC_SET_APPWHEEL_NOTE), shift ? SW_SHOW : SW_HIDE);
+}
+
 INT_PTR OnInitDialog(HWND dialog)
 {
     // The wheel switch is read under its older spelling; the store ignores case.
@@ -37,6 +46,9 @@ INT_PTR OnInitDialog(HWND dialog)
     SetCheckFromOption(dialog, IDC_SET_CTRL, opt::kHotkeyControl, 1);
     SetCheckFromOption(dialog, IDC_SET_ALT, opt::kHotkeyAlt, 1);
     SetCheckFromOption(dialog, IDC_SET_SHIFT, opt::kHotkeyShift, 0);
+    SetCheckFromOption(dialog, IDC_SET_WHEELOVERICON, opt::kWheelOverIcon, 1);
+    SetCheckFromOption(dialog, IDC_SET_APPWHEEL, opt::kAppWheel, 1);
+    FollowShift(dialog);
     SendDlgItemMessageW(dialog, IDC_SET_AUTOSTART, BM_SETCHECK,
                         IsAutostartEnabled(g_core.GetApplicationInternal()) ? BST_CHECKED : BST_UNCHECKED, 0);
     // Any flag other than 0 shows checked, as for every other box, rather than
@@ -67,6 +79,9 @@ INT_PTR OnOk(HWND dialog)
     StoreCheck(dialog, IDC_SET_CTRL, opt::kHotkeyControl);
     StoreCheck(dialog, IDC_SET_ALT, opt::kHotkeyAlt);
     StoreCheck(dialog, IDC_SET_SHIFT, opt::kHotkeyShift);
+    StoreCheck(dialog, IDC_SET_WHEELOVERICON, opt::kWheelOverIcon);
+    // Kept as the user left it while greyed: it counts again without Shift.
+    StoreCheck(dialog, IDC_SET_APPWHEEL, opt::kAppWheel);
     SetAutostart(CheckState(dialog, IDC_SET_AUTOSTART), g_core.GetApplicationInternal());
     StoreCheck(dialog, IDC_SET_NOTIFY, opt::kShowTrailerWnd);
     EndDialog(dialog, IDOK);
@@ -76,6 +91,9 @@ INT_PTR OnOk(HWND dialog)
 INT_PTR OnCommand(HWND dialog, int command)
 {
     switch (command) {
+    case IDC_SET_SHIFT:
+        FollowShift(dialog);
+        return TRUE;
     case IDOK:
         return OnOk(dialog);
     case IDCANCEL:

@@ -382,15 +382,41 @@ unsigned WriteFirstDevicePair(uint32_t pair)
     return waveOut.setVolume ? waveOut.setVolume(WaveDevice(VolumeDevice::First), pair) : kMixerError;
 }
 
-// Windows volumes stop at full and the engine leaves the mute switch alone:
-// a reading is the pair's left word, never muted.
+// Windows volumes stop at full: a reading is the pair's left word, muted as
+// the endpoint says (never with the wave-output fallback). A mute switch that
+// cannot be read counts as off rather than failing the level.
 unsigned ReadDeviceLevel(VolumeDevice device, DeviceLevel* level)
 {
     uint32_t pair = 0;
     const unsigned result = ReadDevicePair(device, &pair);
-    if (result == kMixerNoError)
-        *level = DeviceLevel{pair & 0xFFFFu, false};
+    if (result != kMixerNoError)
+        return result;
+    BOOL muted = FALSE;
+    if (IAudioEndpointVolume* endpoint = CurrentThreadMixer().Endpoint())
+        if (FAILED(endpoint->GetMute(&muted)))
+            muted = FALSE;
+    *level = DeviceLevel{pair & 0xFFFFu, muted != FALSE};
     return result;
+}
+
+bool SystemMixerCanMute()
+{
+    return CurrentThreadMixer().Endpoint() != nullptr;
+}
+
+bool ToggleSystemMute()
+{
+    IAudioEndpointVolume* endpoint = CurrentThreadMixer().Endpoint();
+    BOOL muted = FALSE;
+    if (!endpoint)
+        return false;
+    if (FAILED(endpoint->GetMute(&muted))) {
+        // A failed call is worth one fresh look-up, as for a step.
+        endpoint = CurrentThreadMixer().LookUpAfterFailure();
+        if (!endpoint || FAILED(endpoint->GetMute(&muted)))
+            return false;
+    }
+    return SUCCEEDED(endpoint->SetMute(muted ? FALSE : TRUE, nullptr));
 }
 
 // Never asked here, since no reading goes above full; a level is both words.

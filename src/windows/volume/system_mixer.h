@@ -39,5 +39,11 @@ void SetMixerChangeListener(HWND window, UINT message);
 // wave-output fallback.
 bool SystemMixerAnnouncesChanges();
 
+// The output's mute switch, through the calling thread's endpoint. The
+// wave-output fallback has none: CanMute is false there and a toggle does
+// nothing. ToggleSystemMute says whether the switch was turned.
+bool SystemMixerCanMute();
+bool ToggleSystemMute();
+
 // Drops the calling thread's enumerator and endpoint; the next use starts over.
 void ForgetSystemMixer();

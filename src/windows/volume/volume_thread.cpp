@@ -71,10 +71,12 @@ void MakeQueuedSteps()
             StepVolume(request.up);
             stepped = true;
             break;
+        case VolumeRequestKind::ToggleMute:
+            // With only the wave-output volume there is no switch: nothing.
+            stepped = ToggleSystemMute() || stepped;
+            break;
         case VolumeRequestKind::AppStep:
             StepApplication(request);
-            break;
-        case VolumeRequestKind::ToggleMute:
             break;
         }
         s_made.fetch_add(1);

@@ -14,6 +14,8 @@
 #include "windows/feedback/tray_menu.h"
 #include "windows/resources/resource_ids.h"
 #include "windows/resources/ui_ids.h"
+#include "windows/volume/fake_audio.h"
+#include "windows/volume/system_mixer.h"
 
 namespace {
 
@@ -85,20 +87,21 @@ void StartLanguageModule(DWORD language)
     g_lang.Init(g_core.GetInstance(), g_core.GetApplicationFullName(), g_core.GetApplicationInternal(), 0);
 }
 
-TEST_F(TrayMenu, ShowsTheNineItemsInTheCurrentLanguageWithTheLevelAtTheCursor)
+TEST_F(TrayMenu, ShowsTheTenItemsInTheCurrentLanguageWithTheLevelAtTheCursor)
 {
     struct Language {
         DWORD id;
         const wchar_t* settings;
         const wchar_t* levelLine;
+        const wchar_t* mute;
         const wchar_t* info;
         const wchar_t* website;
         const wchar_t* exit;
     };
     const Language languages[] = {
-        {1033, L"Settings...", L"Current Volume:    42%", L"Info about Sonaro", L"Orvane Software on the Web",
+        {1033, L"Settings...", L"Current Volume:    42%", L"Mute", L"Info about Sonaro", L"Orvane Software on the Web",
          L"Exit Sonaro"},
-        {1031, L"Einstellungen...", L"Aktuelle Lautst\u00e4rke:    42%", L"Info \u00fcber Sonaro",
+        {1031, L"Einstellungen...", L"Aktuelle Lautst\u00e4rke:    42%", L"Stumm", L"Info \u00fcber Sonaro",
          L"Orvane Software im Web", L"Sonaro beenden"},
     };
     const std::wstring bar = std::wstring(12, L'|') + std::wstring(16, L'-');
@@ -121,6 +124,8 @@ TEST_F(TrayMenu, ShowsTheNineItemsInTheCurrentLanguageWithTheLevelAtTheCursor)
             {0, true, false, L""},
             {0, false, true, language.levelLine},
             {0, false, true, bar},
+            // Greyed: the simulated device is a wave-output one, without a switch.
+            {kCmdMute, false, true, language.mute},
             {0, true, false, L""},
             {kCmdInfo, false, false, language.info},
             {kCmdWebsite, false, false, language.website},
@@ -157,6 +162,47 @@ TEST_F(TrayMenu, OwnerIsForegroundWhileTheMenuIsOpenThenGetsWmNullAndTheMenuIsRe
     EXPECT_FALSE(IsMenu(menu.handle)) << "the menu is released once it has closed";
     EXPECT_TRUE(PumpUntil([] { return g_nullMessages == 1; }));
     EXPECT_TRUE(g_commands.empty()) << "closing without a choice sends no command";
+}
+
+fakeaudio::Endpoint g_endpoint;
+fakeaudio::Device g_device(&g_endpoint);
+fakeaudio::Enumerator g_enumerator;
+
+HRESULT FakeFactory(IMMDeviceEnumerator** enumerator)
+{
+    *enumerator = &g_enumerator;
+    return S_OK;
+}
+
+// With an endpoint the item is there to use, ticked while the output is
+// muted; a middle click on the icon flips the switch and the icon's image.
+TEST_F(TrayMenu, MuteIsTickedWhileMutedAndTheMiddleButtonOnTheIconFlipsIt)
+{
+    g_enumerator.defaultDevice = &g_device;
+    g_endpoint.master = 0.5f;
+    SetDeviceEnumeratorFactory(FakeFactory);
+    ForgetSystemMixer();
+    auto muteItem = [] {
+        const MenuSnapshot menu = ReadMenuOpenedBy(mainWindow, [] { ShowTrayMenu(); });
+        for (const MenuItemSnapshot& item : menu.items)
+            if (item.id == static_cast<UINT>(kCmdMute))
+                return item;
+        return MenuItemSnapshot{};
+    };
+    for (bool muted : {true, false}) {
+        SCOPED_TRACE(muted);
+        g_endpoint.muted = muted;
+        const MenuItemSnapshot item = muteItem();
+        EXPECT_EQ(item.id, static_cast<UINT>(kCmdMute));
+        EXPECT_EQ((item.state & MFS_GRAYED) != 0, false);
+        EXPECT_EQ((item.state & MFS_CHECKED) != 0, muted);
+
+        HandleTrayIconMessage(WM_MBUTTONUP);
+        EXPECT_EQ(g_endpoint.muted.load(), !muted);
+        EXPECT_EQ(TrayIconShowsMuted(), !muted);
+    }
+    SetDeviceEnumeratorFactory(nullptr);
+    ForgetSystemMixer();
 }
 
 TEST_F(TrayMenu, IconEventsDependOnWhetherTheMainWindowIsEnabled)

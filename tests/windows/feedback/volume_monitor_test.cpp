@@ -10,13 +10,17 @@
 #include "core/settings/option_names.h"
 #include "core/volume/volume_control.h"
 #include "panelix_double.h"
+#include "pump.h"
 #include "simulated_level.h"
 #include "support/test_app.h"
 #include "windows/feedback/app_step_popup.h"
 #include "windows/feedback/trailer_window.h"
 #include "windows/feedback/volume_monitor.h"
 #include "windows/resources/resource_ids.h"
+#include "windows/feedback/tray_menu.h"
 #include "windows/resources/ui_ids.h"
+#include "windows/volume/fake_audio.h"
+#include "windows/volume/system_mixer.h"
 
 namespace {
 
@@ -38,7 +42,7 @@ protected:
         trailer = g_lang.LoadDialog(IDD_TRAILER, nullptr, TrailerDlgProc);
         ASSERT_NE(trailer, nullptr);
         g_hTrailerWnd = trailer;
-        g_lastSeenLevel = GetVolumePercent();
+        g_lastSeenVolume = GetVolumeState();
         balloonsBefore = Balloons();
     }
 
@@ -83,7 +87,7 @@ TEST_F(VolumeMonitor, AChangeByAnotherProcessBringsUpTheTrailerAndOneBalloon)
     EXPECT_EQ(LastBalloonText(), L"Volume:  42%\n" + std::wstring(21, L'|') + std::wstring(29, L'-'));
     EXPECT_EQ(LastBalloonTimeout(), 0u);
     EXPECT_EQ(LastBalloonFlags(), 1u);
-    EXPECT_EQ(g_lastSeenLevel, GetVolumePercent());
+    EXPECT_EQ(g_lastSeenVolume.level, GetVolumePercent());
     EXPECT_TRUE(IsWindowVisible(trailer));
     EXPECT_TRUE(HideTimerRunning());
 
@@ -121,7 +125,7 @@ TEST_F(VolumeMonitor, TheBalloonComesAloneWithoutTheTrailer)
         simulated::SetWords(word, word);
         CheckVolumeChange();
         EXPECT_EQ(Balloons(), before + 1);
-        EXPECT_EQ(g_lastSeenLevel, GetVolumePercent());
+        EXPECT_EQ(g_lastSeenVolume.level, GetVolumePercent());
         EXPECT_FALSE(IsWindowVisible(trailer));
         EXPECT_FALSE(HideTimerRunning());
     }
@@ -142,7 +146,7 @@ TEST_F(VolumeMonitor, AnApplicationsStepShowsItsLineWithoutABalloon)
         {"stepped", {true, L"Media Player", 44.6}, L"Media Player: 45%", 45},
         {"no session", {}, L"No sound from this window", 0},
     };
-    const float levelBefore = g_lastSeenLevel;
+    const VolumeState levelBefore = g_lastSeenVolume;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShowAppStep(c.result);
@@ -155,7 +159,7 @@ TEST_F(VolumeMonitor, AnApplicationsStepShowsItsLineWithoutABalloon)
         EXPECT_EQ(Label(), c.line);
         CheckVolumeChange();
         EXPECT_EQ(NewBalloons(), 0);
-        EXPECT_EQ(g_lastSeenLevel, levelBefore);
+        EXPECT_TRUE(g_lastSeenVolume == levelBefore);
     }
 
     simulated::SetWords(65535, 65535);
@@ -163,6 +167,73 @@ TEST_F(VolumeMonitor, AnApplicationsStepShowsItsLineWithoutABalloon)
     EXPECT_EQ(Label(), L"Volume: 100%");
     EXPECT_EQ(Bar(), 100);
     EXPECT_EQ(NewBalloons(), 1);
+}
+
+fakeaudio::Endpoint g_endpoint;
+fakeaudio::Device g_device(&g_endpoint);
+fakeaudio::Enumerator g_enumerator;
+
+HRESULT FakeFactory(IMMDeviceEnumerator** enumerator)
+{
+    *enumerator = &g_enumerator;
+    return S_OK;
+}
+
+constexpr UINT kChangedMessage = WM_APP + 3;
+
+LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kChangedMessage) {
+        CheckVolumeChange();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Another program mutes or unmutes the endpoint: its notification alone,
+// with the level unchanged, brings the announcement with the word for muted,
+// and the icon follows.
+TEST_F(VolumeMonitor, AMuteChangeByAnotherProgramIsAnnouncedThroughTheEndpointsNotification)
+{
+    HWND listener = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(listener, nullptr);
+    SetWindowLongPtrW(listener, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListenerProc));
+    g_endpoint.master = 0.42f;
+    g_enumerator.defaultDevice = &g_device;
+    SetDeviceEnumeratorFactory(FakeFactory);
+    ForgetSystemMixer();
+    SetMixerChangeListener(listener, kChangedMessage);
+    g_lastSeenVolume = GetVolumeState();
+    ASSERT_NE(g_endpoint.callback, nullptr) << "the level watch was not registered";
+    const int before = Balloons();
+
+    struct Step {
+        bool muted;
+        const wchar_t* line;
+    };
+    const Step steps[] = {{true, L"Volume:  42% \u2013 Muted"}, {false, L"Volume:  42%"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.muted);
+        const int seen = Balloons();
+        g_endpoint.muted = step.muted;
+        g_endpoint.AnnounceChange();
+        EXPECT_TRUE(PumpUntil([&] { return Balloons() == seen + 1; }));
+        EXPECT_EQ(LastBalloonText().substr(0, LastBalloonText().find(L'\n')), step.line);
+        EXPECT_EQ(TrayIconShowsMuted(), step.muted);
+        // A trailer already up takes the new line at its next refresh.
+        auto label = [this] {
+            wchar_t text[64] = L"";
+            GetDlgItemTextW(trailer, IDC_TRAILER_LABEL, text, 64);
+            return std::wstring(text);
+        };
+        EXPECT_TRUE(PumpUntil([&] { return label() == step.line; })) << "the trailer shows " << label().c_str();
+    }
+    EXPECT_EQ(Balloons(), before + 2);
+
+    SetMixerChangeListener(nullptr, 0);
+    SetDeviceEnumeratorFactory(nullptr);
+    ForgetSystemMixer();
+    DestroyWindow(listener);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Test helper: from a process of its own, holds the given modifiers, turns the
 // wheel with the given delta (or tilts it with "h"), and lets go again, all
-// through SendInput as a real device would.
-//   send_wheel.exe DELTA MODIFIERS [h|v] [COUNT [alternate]]
+// through SendInput as a real device would; with "m" it clicks the middle
+// button instead (DELTA unused).
+//   send_wheel.exe DELTA MODIFIERS [h|v|m] [COUNT [alternate]]
 //   MODIFIERS: any of c a s, or -; COUNT notches in one go (default 1), with
 //   "alternate" every second one turned the other way.
 #include <windows.h>
@@ -29,6 +30,14 @@ INPUT Wheel(int delta, bool horizontal)
     return input;
 }
 
+INPUT MiddleButton(bool up)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = up ? MOUSEEVENTF_MIDDLEUP : MOUSEEVENTF_MIDDLEDOWN;
+    return input;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -37,6 +46,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     const int delta = static_cast<int>(std::wcstol(argv[1], nullptr, 10));
     const bool horizontal = argc > 3 && argv[3][0] == L'h';
+    const bool middle = argc > 3 && argv[3][0] == L'm';
     const long count = argc > 4 ? std::wcstol(argv[4], nullptr, 10) : 1;
     const bool alternate = argc > 5 && std::wcscmp(argv[5], L"alternate") == 0;
     std::vector<WORD> modifiers;
@@ -51,8 +61,14 @@ int wmain(int argc, wchar_t** argv)
     std::vector<INPUT> inputs;
     for (WORD key : modifiers)
         inputs.push_back(Key(key, false));
-    for (long i = 0; i < count; ++i)
-        inputs.push_back(Wheel(alternate && (i & 1) ? -delta : delta, horizontal));
+    for (long i = 0; i < count; ++i) {
+        if (middle) {
+            inputs.push_back(MiddleButton(false));
+            inputs.push_back(MiddleButton(true));
+        } else {
+            inputs.push_back(Wheel(alternate && (i & 1) ? -delta : delta, horizontal));
+        }
+    }
     for (auto key = modifiers.rbegin(); key != modifiers.rend(); ++key)
         inputs.push_back(Key(*key, true));
     const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));

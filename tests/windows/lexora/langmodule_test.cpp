@@ -29,7 +29,7 @@ TEST(LangStrings, EveryTextInBothLanguagesMatchesTheSharedTable)
         for (int id = text::kFirst; id <= text::kLast; ++id)
             EXPECT_STREQ(module->GetLangString(id), LookUpText(table, id)) << "id " << id << ", language " << language;
         // The gestures' texts that Windows shows outside its dialog templates.
-        for (int id : {text::kAppNoSound})
+        for (int id : {text::kMuted, text::kMenuMute, text::kAppNoSound})
             EXPECT_STREQ(module->GetLangString(id), LookUpText(table, id)) << "id " << id << ", language " << language;
     }
     ClearStore();

@@ -60,6 +60,7 @@ TEST(Resources, EachIsFiledUnderItsLanguages)
         {"settings English", RT_DIALOG, IDD_SETTINGS, 1033, true},
         {"settings German", RT_DIALOG, IDD_SETTINGS, 1031, true},
         {"icon", RT_GROUP_ICON, IDI_SONARO, 1031, true},
+        {"muted icon", RT_GROUP_ICON, IDI_SONARO_MUTED, 1031, true},
         {"splash", RT_BITMAP, IDB_SPLASH, 1031, true},
         {"version under its translation's language", RT_VERSION, 1, 1033, true},
         {"version once", RT_VERSION, 1, 1031, false},
@@ -191,7 +192,7 @@ TEST(Resources, TextStaticsStartAGroup)
                 EXPECT_EQ(style & SS_TYPEMASK, SS_LEFT) << id << " " << language << " text " << texts;
                 EXPECT_TRUE(style & WS_GROUP) << id << " " << language << " text " << texts;
             }
-            EXPECT_EQ(texts, id == IDD_INFO ? 5 : 4) << id << " " << language;
+            EXPECT_EQ(texts, 5) << id << " " << language;
             DestroyWindow(hDlg);
         }
     }
@@ -236,8 +237,8 @@ TEST(Resources, DialogsTabInScreenOrderWithLinksAndAltLetters)
     };
     const Dialog dialogs[] = {
         {IDD_SETTINGS,
-         {IDC_SET_MOUSEWHEEL, IDC_SET_ARROWKEYS, IDC_SET_CTRL, IDC_SET_ALT, IDC_SET_SHIFT, IDC_SET_AUTOSTART,
-          IDC_SET_NOTIFY, IDC_SET_LANGUAGE, IDOK, IDCANCEL},
+         {IDC_SET_MOUSEWHEEL, IDC_SET_ARROWKEYS, IDC_SET_WHEELOVERICON, IDC_SET_CTRL, IDC_SET_ALT, IDC_SET_SHIFT,
+          IDC_SET_APPWHEEL, IDC_SET_AUTOSTART, IDC_SET_NOTIFY, IDC_SET_LANGUAGE, IDOK, IDCANCEL},
          {IDC_SET_LANGUAGE}},
         {IDD_INFO, {IDC_INFO_WEBSITE, IDC_INFO_TERMS, IDOK}, {IDC_INFO_WEBSITE, IDC_INFO_TERMS}},
     };
@@ -248,6 +249,9 @@ TEST(Resources, DialogsTabInScreenOrderWithLinksAndAltLetters)
         {IDC_SET_CTRL, text::kKeyCtrl},             {IDC_SET_ALT, text::kKeyAlt},
         {IDC_SET_SHIFT, text::kKeyShift},           {IDC_SET_NOTIFY, text::kSettingsNotify},
         {IDOK, text::kButtonOk},                    {IDCANCEL, text::kButtonCancel},
+        {IDC_SET_WHEELOVERICON, text::kSettingsWheelOverIcon},
+        {IDC_SET_APPWHEEL, text::kSettingsAppWheel},
+        {IDC_SET_APPWHEEL_NOTE, text::kAppWheelOffNote},
     };
     for (WORD language : {WORD{1033}, WORD{1031}}) {
         const TextLanguage textLanguage = language == 1031 ? TextLanguage::German : TextLanguage::English;

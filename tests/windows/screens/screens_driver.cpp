@@ -290,6 +290,12 @@ void ShootLanguage(WORD language, SimulatedDevice& device)
         }
         CloseDialog(settings);
     }
+    // With Shift in the combination: the box for the program under the
+    // pointer greyed, and the note under it.
+    SetStoreDword(L"HotkeyShift", 1);
+    if (HWND settings = OpenAndShoot(sonaro, main, kCmdSettings, IDC_SET_LANGUAGE, L"settings-shift" + tag))
+        CloseDialog(settings);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kStoreKey, L"HotkeyShift");
     if (HWND info = OpenAndShoot(sonaro, main, kCmdInfo, IDC_INFO_VERSION, L"info" + tag))
         CloseDialog(info);
 

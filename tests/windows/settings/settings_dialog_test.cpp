@@ -28,16 +28,18 @@ constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Ru
 constexpr auto kDeadline = 20s;
 
 // The boxes in the order the dialog fills them.
-constexpr std::array<int, 8> kBoxes = {IDC_SET_MOUSEWHEEL, IDC_SET_ARROWKEYS, IDC_SET_PAGEKEYS, IDC_SET_CTRL,
-                                       IDC_SET_ALT,        IDC_SET_SHIFT,     IDC_SET_AUTOSTART, IDC_SET_NOTIFY};
-using Boxes = std::array<int, 8>;
+constexpr std::array<int, 10> kBoxes = {IDC_SET_MOUSEWHEEL, IDC_SET_ARROWKEYS,     IDC_SET_PAGEKEYS, IDC_SET_CTRL,
+                                        IDC_SET_ALT,        IDC_SET_SHIFT,         IDC_SET_AUTOSTART, IDC_SET_NOTIFY,
+                                        IDC_SET_WHEELOVERICON, IDC_SET_APPWHEEL};
+using Boxes = std::array<int, 10>;
 
-// The seven options OK stores, in the order of their boxes above (1016 aside).
-constexpr std::array<const wchar_t*, 7> kStored = {opt::kTriggerMouseWheel, opt::kTriggerArrowKeys,
+// The nine options OK stores, in the order of their boxes above (1016 aside).
+constexpr std::array<const wchar_t*, 9> kStored = {opt::kTriggerMouseWheel, opt::kTriggerArrowKeys,
                                                    opt::kTriggerPageUpDownKeys, opt::kHotkeyControl,
                                                    opt::kHotkeyAlt,         opt::kHotkeyShift,
-                                                   opt::kShowTrailerWnd};
-using Options = std::array<int, 7>;
+                                                   opt::kShowTrailerWnd,    opt::kWheelOverIcon,
+                                                   opt::kAppWheel};
+using Options = std::array<int, 9>;
 constexpr int kAbsent = 77; // a default no stored flag can equal
 
 Options StoredOptions()
@@ -176,26 +178,27 @@ TEST_F(SettingsDialog, OkStoresEveryBoxAsShown)
         const char* what;
         std::vector<std::pair<const wchar_t*, int>> options; // put into the store first
         std::wstring runValue;                               // empty: none
-        Boxes boxes;        // 1004 1005 1006 1007 1008 1009 1016 1010
-        Options afterOk;    // the seven options after OK
+        Boxes boxes;        // 1004 1005 1006 1007 1008 1009 1016 1010 1021 1022
+        Options afterOk;    // the nine options after OK
         std::wstring runAfterOk;
     };
     const Case cases[] = {
-        {"empty store", {}, L"", {1, 0, 0, 1, 1, 0, 0, 1}, {1, 0, 0, 1, 1, 0, 1}, L"(none)"},
+        {"empty store", {}, L"", {1, 0, 0, 1, 1, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 0, 1, 1, 1}, L"(none)"},
         {"stored values, the wheel under its own spelling",
          {{opt::kTriggerMouseWheel, 0},
           {opt::kTriggerArrowKeys, 1},
           {opt::kTriggerPageUpDownKeys, 5},
           {opt::kHotkeyControl, 0},
           {opt::kHotkeyShift, 1},
-          {opt::kShowTrailerWnd, 0}},
+          {opt::kShowTrailerWnd, 0},
+          {opt::kWheelOverIcon, 0}},
          Entry(true),
-         {0, 1, 1, 0, 1, 1, 1, 0},
-         {0, 1, 1, 0, 1, 1, 0},
+         {0, 1, 1, 0, 1, 1, 1, 0, 0, 1},
+         {0, 1, 1, 0, 1, 1, 0, 0, 1}, // the greyed box keeps its choice
          Entry(true)},
-        {"a flag of 2 and the older entry", {{opt::kShowTrailerWnd, 2}, {opt::kHotkeyAlt, 0}}, Entry(false),
-         {1, 0, 0, 1, 0, 0, 1, 1}, {1, 0, 0, 1, 0, 0, 1}, Entry(true)},
-        {"an entry of a copy elsewhere", {}, elsewhere, {1, 0, 0, 1, 1, 0, 0, 1}, {1, 0, 0, 1, 1, 0, 1},
+        {"a flag of 2 and the older entry", {{opt::kShowTrailerWnd, 2}, {opt::kHotkeyAlt, 0}, {opt::kAppWheel, 0}},
+         Entry(false), {1, 0, 0, 1, 0, 0, 1, 1, 1, 0}, {1, 0, 0, 1, 0, 0, 1, 1, 0}, Entry(true)},
+        {"an entry of a copy elsewhere", {}, elsewhere, {1, 0, 0, 1, 1, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 0, 1, 1, 1},
          L"(none)"},
     };
     for (const Case& c : cases) {
@@ -250,7 +253,7 @@ TEST_F(SettingsDialog, CancelEscapeAndCloseBoxStoreNothing)
             c.close(dialog);
         });
         EXPECT_EQ(result, IDCANCEL);
-        EXPECT_EQ(StoredOptions(), (Options{kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent}));
+        EXPECT_EQ(StoredOptions(), (Options{kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent}));
         EXPECT_EQ(RunValue(), elsewhere);
     }
 }
@@ -282,9 +285,40 @@ TEST_F(SettingsDialog, LanguageLinkKeepsTheDialogAsTheUserLeftIt)
     EXPECT_TRUE(languageOpened);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(before, (Boxes{1, 1, 0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(before, (Boxes{1, 1, 0, 0, 1, 0, 0, 1, 1, 1}));
     EXPECT_EQ(after, before);
-    EXPECT_EQ(StoredOptions(), (Options{kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent}));
+    EXPECT_EQ(StoredOptions(), (Options{kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent}));
+}
+
+// With Shift in the combination the box for the program under the pointer
+// is greyed and the note under it says why; a click on Shift follows.
+TEST_F(SettingsDialog, AppWheelBoxIsGreyedWithTheNoteWhileTheCombinationHoldsShift)
+{
+    struct Seen {
+        bool enabled;
+        bool note;
+    };
+    for (int shift : {0, 1}) {
+        SCOPED_TRACE(shift);
+        testapp::ClearOptionStore();
+        g_core.SetOptionBOOL(opt::kHotkeyShift, shift);
+        Seen atStart{};
+        Seen afterClick{};
+        RunSettingsDialog([&](HWND dialog) {
+            auto seen = [dialog] {
+                return Seen{IsWindowEnabled(GetDlgItem(dialog, IDC_SET_APPWHEEL)) != FALSE,
+                            IsWindowVisible(GetDlgItem(dialog, IDC_SET_APPWHEEL_NOTE)) != FALSE};
+            };
+            atStart = seen();
+            SendMessageW(GetDlgItem(dialog, IDC_SET_SHIFT), BM_CLICK, 0, 0);
+            afterClick = seen();
+            Press(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(atStart.enabled, shift == 0);
+        EXPECT_EQ(atStart.note, shift == 1);
+        EXPECT_EQ(afterClick.enabled, shift == 1);
+        EXPECT_EQ(afterClick.note, shift == 0);
+    }
 }
 
 TEST_F(SettingsDialog, HiddenBarFollowsTheLevel)

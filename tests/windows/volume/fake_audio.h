@@ -135,8 +135,24 @@ public:
         c->Release();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetMute(WINBOOL, LPCGUID) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMute(WINBOOL*) override { return E_NOTIMPL; }
+    // The mute switch; another program's change is announced like a level's.
+    std::atomic<bool> muted{false};
+    std::atomic<int> muteWrites{0};
+    HRESULT STDMETHODCALLTYPE SetMute(WINBOOL mute, LPCGUID) override
+    {
+        if (writeFails)
+            return E_NOTIMPL;
+        muted = mute != FALSE;
+        ++muteWrites;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetMute(WINBOOL* mute) override
+    {
+        if (readFails)
+            return E_FAIL;
+        *mute = muted ? TRUE : FALSE;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE GetVolumeStepInfo(UINT*, UINT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE VolumeStepUp(LPCGUID) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE VolumeStepDown(LPCGUID) override { return E_NOTIMPL; }
