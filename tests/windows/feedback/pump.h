@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 template <typename Condition>
 bool PumpUntil(Condition condition, DWORD timeoutMs = 10000)
 {
@@ -20,4 +22,19 @@ bool PumpUntil(Condition condition, DWORD timeoutMs = 10000)
         }
     }
     return true;
+}
+
+// Runs a Windows program and pumps this thread's messages until it ends: a
+// program that sends input needs this thread's windows to answer meanwhile.
+inline bool RunToEnd(std::wstring command, DWORD timeoutMs = 60000)
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    const bool ended = PumpUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, timeoutMs);
+    CloseHandle(process.hProcess);
+    return ended;
 }

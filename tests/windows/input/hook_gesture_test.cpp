@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/test_app.h"
+#include "windows/feedback/pump.h"
 #include "windows/input/icon_area.h"
 #include "windows/outside/components.h"
 #include "windows/volume/fake_audio.h"
@@ -55,36 +56,6 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
-}
-
-template <class Condition>
-bool PumpUntil(Condition condition, DWORD timeoutMs = 20000)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() >= deadline)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
-}
-
-bool RunToEnd(std::wstring command)
-{
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    const bool ended = PumpUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, 60000);
-    CloseHandle(process.hProcess);
-    return ended;
 }
 
 class HookGesture : public ::testing::Test {

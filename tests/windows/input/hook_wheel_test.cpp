@@ -16,6 +16,7 @@
 #include "support/process_counts.h"
 #include "support/simulated_device.h"
 #include "support/test_app.h"
+#include "windows/feedback/pump.h"
 #include "windows/outside/components.h"
 #include "windows/volume/volume_thread.h"
 
@@ -65,50 +66,12 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 void CALLBACK IgnoreWinEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {}
 
-// Pumps this thread's messages until the condition holds or the deadline
-// passes; wakes for a message or for the handle, if one is given, and every
-// 10 ms for conditions that another thread makes true.
-template <class Condition>
-bool PumpUntil(Condition condition, HANDLE handle = nullptr, DWORD timeoutMs = 10000)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        const ULONGLONG now = GetTickCount64();
-        if (now >= deadline)
-            return false;
-        MsgWaitForMultipleObjects(handle ? 1 : 0, handle ? &handle : nullptr, FALSE,
-                                  static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 10)), QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
-}
-
 ULONGLONG ThreadCpu100ns(HANDLE thread)
 {
     FILETIME created, exited, kernel, user;
     GetThreadTimes(thread, &created, &exited, &kernel, &user);
     return (ULARGE_INTEGER{{kernel.dwLowDateTime, kernel.dwHighDateTime}}.QuadPart) +
            (ULARGE_INTEGER{{user.dwLowDateTime, user.dwHighDateTime}}.QuadPart);
-}
-
-// Runs a Windows program and pumps this thread's messages until it ends: the
-// window under the cursor belongs to this thread.
-bool RunToEnd(std::wstring command)
-{
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    const bool ended = PumpUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; },
-                                 process.hProcess, 60000);
-    CloseHandle(process.hProcess);
-    return ended;
 }
 
 // Starts a program and lets it run: Wine cannot wait for a Unix program.
@@ -195,7 +158,7 @@ protected:
             command += (alternate && (i & 1)) ? L" click 5" : L" click 4";
         command += L" keyup alt keyup ctrl";
         ASSERT_TRUE(Launch(command)) << "xdotool did not start";
-        ASSERT_TRUE(PumpUntil([&] { return g_target.wheels >= seen + count; }, nullptr, 60000))
+        ASSERT_TRUE(PumpUntil([&] { return g_target.wheels >= seen + count; }, 60000))
             << (g_target.wheels - seen) << " of " << count << " X wheel events arrived";
         ASSERT_TRUE(PumpUntil([] { return !IsDown(VK_CONTROL) && !IsDown(VK_MENU); }))
             << "Ctrl or Alt still held";
