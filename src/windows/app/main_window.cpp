@@ -78,10 +78,17 @@ UINT TaskbarCreatedMessage()
 // again after every check, since the endpoint may come or go with a device.
 void UpdateMonitorTimer(HWND window)
 {
-    if (SystemMixerAnnouncesChanges())
-        KillTimer(window, kTimerMonitor);
-    else
+    // Set only when it is not running: setting it again would restart its
+    // period at every tick.
+    static bool polling = false;
+    const bool poll = !SystemMixerAnnouncesChanges();
+    if (poll == polling)
+        return;
+    polling = poll;
+    if (poll)
         SetTimer(window, kTimerMonitor, kMonitorPeriodMs, nullptr);
+    else
+        KillTimer(window, kTimerMonitor);
 }
 
 void CheckVolumeChangeAndPoll(HWND window)

@@ -246,6 +246,17 @@ double TicksPerSecond(DWORD processId)
     return perSecond;
 }
 
+// What the trailer showed instead, for the first few announcements missed.
+void NoteMissedAnnouncement(HWND trailer, const wchar_t* wanted)
+{
+    wchar_t text[128] = {};
+    GetDlgItemTextW(trailer, IDC_TRAILER_LABEL, text, 128);
+    char line[320];
+    std::snprintf(line, sizeof(line), "announcement of %ls missed: the trailer %s and says \"%ls\"", wanted,
+                  IsWindowVisible(trailer) ? "is visible" : "is hidden", text);
+    Note(line);
+}
+
 void MeasureEmptyHook()
 {
     HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(bench::HookCounter),
@@ -383,6 +394,12 @@ void MeasureRunning(SimulatedDevice& device)
                 },
                 2000))
             ++announced;
+        else if (i - announced < 5)
+            NoteMissedAnnouncement(trailer, tail);
+        // The visible trailer refreshes its label on its own, often before
+        // Sonaro's monitor has looked: the next change waits for the monitor's
+        // poll, or a level back where the monitor last saw it goes unnoticed.
+        Sleep(kMonitorPeriodMs + 20);
         // Readings along the way tell a leak (steady growth) from warming up.
         if ((i + 1) % kAnnouncementsPerReading == 0 && i + 1 < kAnnouncements)
             Mark(("memory-" + std::to_string(i + 1)).c_str());
