@@ -167,12 +167,9 @@ TEST_F(SonaroE2E, CtrlAltWheelStepsUpAndIsAnnouncedButNotWithShift)
 }
 
 // With the arrow keys switched on (and the combination the settings dialog
-// writes beside them) the program starts, arms the arrow keys' tick and keeps
-// running while a chord is held as a person holds it. Whether the chord
-// steps is left to the core's tests: keys injected here have not reached the
-// program's arrow-key tick under Wine, with or without the tick's timer
-// change, so a step cannot be asked of this case.
-TEST_F(SonaroE2E, StartsAndRunsWithTheArrowKeysOn)
+// writes beside them) Ctrl+Alt+Up, held as a person holds it, steps the
+// device through the program's arrow-key tick.
+TEST_F(SonaroE2E, TheArrowKeysWithTheCombinationStepTheDevice)
 {
     WriteStoredDword(L"TriggerArrowKeys", 1);
     WriteStoredDword(L"HotkeyControl", 1);
@@ -181,7 +178,10 @@ TEST_F(SonaroE2E, StartsAndRunsWithTheArrowKeysOn)
     SonaroProcess sonaro;
     StartAndWaitUntilSplashHidden(sonaro);
     const WORD ctrlAlt[] = {VK_CONTROL, VK_MENU};
+    const uint32_t before = m_device.Pair();
     PressChord(ctrlAlt, 2, VK_UP, 250);
+    WaitForDeviceChange(before, 5000);
+    EXPECT_NE(m_device.Pair(), before) << "Ctrl+Alt+Up held for a quarter second did not step";
     EXPECT_TRUE(sonaro.IsRunning());
 }
 
