@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int kIconSize = 32;
+// Between the icon and the intro text, and so the indent of the groups below.
+constexpr int kIconGap = 10;
 
 QLabel* WrappedLabel(int id)
 {
@@ -59,6 +61,8 @@ SettingsDialog::SettingsDialog(QWidget* owner)
 
     auto* top = new QHBoxLayout;
     AddDecorativeIcon(this, top, SonaroIcon(), kIconSize);
+    // A box layout puts no spacing beside a spacer item: the gap is explicit.
+    top->addSpacing(kIconGap);
     top->addWidget(WrappedLabel(text::kSettingsIntro), 1);
 
     auto* general = new QGroupBox(UiText(text::kSettingsGeneral));
@@ -117,7 +121,7 @@ SettingsDialog::SettingsDialog(QWidget* owner)
     groups->addWidget(hotkeys);
     groups->addWidget(misc);
     auto* indented = new QHBoxLayout;
-    indented->addSpacing(kIconSize + top->spacing());
+    indented->addSpacing(kIconSize + kIconGap);
     indented->addLayout(groups, 1);
 
     auto* layout = new QVBoxLayout(this);
