@@ -18,4 +18,19 @@ if [ -z "$bench" ] || [ "${WINEPREFIX:-}" != "$bench/wineprefix" ] || [[ "$progr
   echo "  $here/winebench.sh $build ctest --preset windows [ctest options]" >&2
   exit 1
 fi
-exec wine "$@"
+# Now and then Wine ends a test program before it has run a line of its own:
+# a failure within a fraction of a second, with no output at all (seen a few
+# times on a busy machine). Such a start is tried once more, and said so; a
+# program that printed anything is never run a second time.
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+for attempt in 1 2; do
+  set +e
+  wine "$@" 2>&1 | tee "$output"
+  status=${PIPESTATUS[0]}
+  set -e
+  if [ "$status" -eq 0 ] || [ -s "$output" ] || [ "$attempt" -eq 2 ]; then
+    exit "$status"
+  fi
+  echo "wine_test: Wine ended $(basename "$program") at once with status $status and no output; starting it once more" >&2
+done
