@@ -41,9 +41,11 @@ unsigned ReadSinkPair(PulseState& state, uint32_t* pair)
 
 namespace {
 
-// One write of the default sink's volume, made by makeVolume from the cache.
-template <typename MakeVolume>
-unsigned WriteSink(PulseState& state, MakeVolume makeVolume)
+// One write to the default sink: `take` puts it into the cache, so the next
+// reading shows it at once, without a round trip; `send` asks the server for
+// the same on the sink of that name.
+template <typename Take, typename Send>
+unsigned WriteSink(PulseState& state, Take take, Send send)
 {
     if (!state.loop)
         return kMixerError;
@@ -52,20 +54,16 @@ unsigned WriteSink(PulseState& state, MakeVolume makeVolume)
         if (!state.context || pa_context_get_state(state.context) != PA_CONTEXT_READY)
             return kMixerError;
         std::string name;
-        pa_cvolume volume;
         {
             std::lock_guard<std::mutex> lock(state.cacheMutex);
             SinkCache& cache = state.cache;
             if (!cache.ready)
                 return kMixerError;
-            volume = makeVolume(cache);
+            take(cache);
             name = cache.name;
-            // The next reading shows this write at once, without a round trip.
-            cache.volume = volume;
             ++cache.pendingWrites;
         }
-        pa_operation* operation =
-            pa_context_set_sink_volume_by_name(state.context, name.c_str(), &volume, OnWriteDone, &state);
+        pa_operation* operation = send(name.c_str());
         if (!operation) {
             {
                 std::lock_guard<std::mutex> lock(state.cacheMutex);
@@ -80,12 +78,24 @@ unsigned WriteSink(PulseState& state, MakeVolume makeVolume)
     return kMixerNoError;
 }
 
+// A write of the volume, made by makeVolume from the cache.
+template <typename MakeVolume>
+unsigned WriteSinkVolume(PulseState& state, MakeVolume makeVolume)
+{
+    pa_cvolume volume;
+    return WriteSink(
+        state, [&](SinkCache& cache) { cache.volume = volume = makeVolume(cache); },
+        [&](const char* name) {
+            return pa_context_set_sink_volume_by_name(state.context, name, &volume, OnWriteDone, &state);
+        });
+}
+
 } // namespace
 
 unsigned WriteSinkPair(PulseState& state, uint32_t pair)
 {
-    return WriteSink(state,
-                     [pair](const SinkCache& cache) { return SinkVolumeFromPair(pair, cache.volume, cache.map); });
+    return WriteSinkVolume(state,
+                           [pair](const SinkCache& cache) { return SinkVolumeFromPair(pair, cache.volume, cache.map); });
 }
 
 unsigned ReadSinkLevel(PulseState& state, uint32_t* left, bool* muted)
@@ -101,43 +111,16 @@ unsigned ReadSinkLevel(PulseState& state, uint32_t* left, bool* muted)
 // Only the volume: the server keeps the mute switch as the user left it.
 unsigned WriteSinkLevel(PulseState& state, uint32_t left)
 {
-    return WriteSink(state,
-                     [left](const SinkCache& cache) { return SinkVolumeAtLevel(left, cache.volume, cache.map); });
+    return WriteSinkVolume(state,
+                           [left](const SinkCache& cache) { return SinkVolumeAtLevel(left, cache.volume, cache.map); });
 }
 
 unsigned ToggleSinkMute(PulseState& state)
 {
-    if (!state.loop)
-        return kMixerError;
-    {
-        LoopLock loopLock(state);
-        if (!state.context || pa_context_get_state(state.context) != PA_CONTEXT_READY)
-            return kMixerError;
-        std::string name;
-        bool muted;
-        {
-            std::lock_guard<std::mutex> lock(state.cacheMutex);
-            SinkCache& cache = state.cache;
-            if (!cache.ready)
-                return kMixerError;
-            muted = !cache.muted;
-            name = cache.name;
-            // As a volume write: the next reading shows it at once.
-            cache.muted = muted;
-            ++cache.pendingWrites;
-        }
-        pa_operation* operation =
-            pa_context_set_sink_mute_by_name(state.context, name.c_str(), muted ? 1 : 0, OnWriteDone, &state);
-        if (!operation) {
-            {
-                std::lock_guard<std::mutex> lock(state.cacheMutex);
-                --state.cache.pendingWrites;
-            }
-            AskForDefaultSink(state);
-            return kMixerError;
-        }
-        pa_operation_unref(operation);
-    }
-    state.announce();
-    return kMixerNoError;
+    bool muted = false;
+    return WriteSink(
+        state, [&](SinkCache& cache) { cache.muted = muted = !cache.muted; },
+        [&](const char* name) {
+            return pa_context_set_sink_mute_by_name(state.context, name, muted ? 1 : 0, OnWriteDone, &state);
+        });
 }
